@@ -3,7 +3,8 @@
 // The frame loop calls SampleInput once per frame: the mouse position and buttons are then fixed
 // for the frame, and keys released since the previous sample become readable. A button pressed
 // and released between two samples still reads as down for one frame, so a quick click is never
-// lost. Tests script the state with the Test* calls. Main thread only.
+// lost. Tests script the state with the Note* calls (with a window open, the pointer position is
+// queried from X at each sample instead). Main thread only.
 #pragma once
 
 #include <cstdint>
