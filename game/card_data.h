@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -42,5 +44,35 @@ struct Combination {
   std::u16string name;           // translated key
   std::u16string hint;           // translated "hint " key
 };
+
+// ---- The card data (one global; rebuilt by LoadCardData) ---------------------------------------
+struct CardData {
+  std::vector<std::unique_ptr<CardType>> CardTypes;      // file order
+  std::map<std::u16string, CardType*> CardTypeMap;       // Name -> the last type of that Name
+  std::vector<const CardType*> CardIdTable;              // id -> type; 0 the hidden card
+  std::vector<Mission> Missions;
+  std::vector<Combination> Combinations;                 // table order
+  std::map<std::u16string, size_t> CombinationMap;       // English key -> index in Combinations
+};
+
+// ---- Loading (resource loader order: LoadCardBack, LoadCardTypes, LoadMissions, BuildCombinations) --
+using FaceLoader = int32_t (*)(const std::string& file);  // "Cards/" + Image -> sprite, 0 failed
+
+int32_t LoadCardFace(const std::string& file);  // the default: a sprite with the card back's
+                                                // texture as its back
+void LoadCardBack();                            // hidden card type, back of image 1, id 0
+void LoadCardTypes(const std::string& path, FaceLoader loadFace = LoadCardFace);
+void LoadCardTypesFromText(std::string_view xml, FaceLoader loadFace);
+void LoadMissions(const std::string& path);
+void LoadMissionsFromText(std::string_view xml);
+void BuildCombinations();                       // the fixed table, names translated now
+void LoadCardData();                            // all of the above from "Cards/" in the working
+                                                // folder
+
+CardData& Cards();                          // the global card data (made on first use)
+const CardType& HiddenCardType();           // Number -1, Name "?", image 1 (the card back)
+const CardType* CardTypeById(int32_t id);   // never null: an id that is negative or past the
+                                            // table (ids come from the server) is the hidden card
+const CardType* CardTypeByName(std::u16string_view name);  // null when absent
 
 }  // namespace game
