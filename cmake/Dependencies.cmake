@@ -11,10 +11,12 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
 
 set(QUILL_PLATFORM_DEPS
   Threads::Threads EXPAT::EXPAT PNG::PNG JPEG::JPEG ZLIB::ZLIB
-  OpenGL::OpenGL OpenGL::GLX PkgConfig::GTK3 PkgConfig::VORBISFILE PkgConfig::SDL PkgConfig::X11)
+  OpenGL::OpenGL OpenGL::GLX PkgConfig::GTK3 PkgConfig::VORBISFILE PkgConfig::SDL PkgConfig::X11
+  PkgConfig::XTST)
 
 # quill_library(name folder deps): a static library from the folder's own *.cpp files (not its
 # subfolders, not main.cpp); an interface library while the folder holds no sources yet.

@@ -14,14 +14,14 @@ namespace platform {
 
 // ---- Events ----------------------------------------------------------------------------------
 enum class WindowEventType : int32_t {
-  None = 0,      // nothing was queued
+  NoEvent = 0,   // nothing was queued
   CloseRequest,  // the window manager asked to close the window (WM_DELETE_WINDOW)
   Menu,          // a menu event; MenuId says which (a shortcut raises one)
   Other,         // GTK ran an iteration that gave none of the above; nothing handles it
 };
 
 struct WindowEvent {
-  WindowEventType Type = WindowEventType::None;
+  WindowEventType Type = WindowEventType::NoEvent;
   int32_t MenuId = 0;
 };
 
@@ -50,7 +50,7 @@ uint64_t DrawingAreaXid();               // the drawing area's own X window (the
 // ---- Events ----------------------------------------------------------------------------------
 WindowEvent PollWindowEvent();           // never waits: a queued event, else one GTK iteration
                                          // when GTK has something pending (Other unless that gave
-                                         // an event), else None
+                                         // an event), else NoEvent
 void PushWindowEvent(WindowEvent event); // scripted event for tests, returned by the next polls
 
 // ---- Desktop ---------------------------------------------------------------------------------

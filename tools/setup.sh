@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(cmake pkg-config g++ libexpat1-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
   libgl-dev libglx-dev libopengl-dev libsdl1.2-dev libgtk-3-dev libfreetype-dev libcairo2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool python3)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool python3
+  libxtst-dev)
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(vorbis-tools sox espeak-ng python3-pil python3-cairo python3-freetype fonts-comic-neue
     fonts-dejavu-core)
