@@ -54,8 +54,8 @@ struct ProjectedPoint {
 };
 
 // ---- Registry --------------------------------------------------------------------------------
-void InitSpriteRegistry();              // default sprite: anchor (0, 0), identity, one frame with
-                                        // colour -1 and blend 6/7; once at start-up (again resets)
+void InitSpriteRegistry();              // at start-up: default sprite anchor (0, 0), identity,
+                                        // one frame of colour -1 and blend 6/7; every sprite freed
 Sprite* SpriteByNumber(SpriteId sprite);  // -1 the default, >= 65536 a handle, else the number
                                         // table; nullptr when it names nothing
 SpriteId FindSprite(SpriteId handle);   // the handle when a live sprite has it, else 0
