@@ -1,5 +1,6 @@
 #include "game/card_data.h"
 
+#include "app/language.h"
 #include "gui/sprite.h"
 #include "platform/number_text.h"
 #include "platform/utf.h"
@@ -99,9 +100,6 @@ void ReadMissions(const platform::XmlDocument* document) {
   }
 }
 
-// Translation of the combination names; identity until the language module is linked in.
-std::u16string TranslateCardText(std::u16string_view key) { return std::u16string(key); }
-
 struct CombinationRow {
   const char16_t* key;
   const char16_t* hint;
@@ -191,8 +189,8 @@ void BuildCombinations() {
   data.CombinationMap.clear();
   for (const CombinationRow& row : kRows) {
     Combination combination;
-    combination.name = TranslateCardText(row.key);
-    combination.hint = TranslateCardText(row.hint);
+    combination.name = app::TranslateText(row.key);
+    combination.hint = app::TranslateText(row.hint);
     if (row.members.size() == 0) combination.members.push_back(kAttackImage);
     // Cards.xml defines every member; a missing one is skipped rather than shown as a blank.
     for (const char16_t* member : row.members)

@@ -4,6 +4,11 @@
 #include <climits>
 #include <cmath>
 
+#include "app/language.h"
+#include "app/settings.h"
+#include "app/sounds.h"
+#include "app/tasks.h"
+#include "game/hooks.h"
 #include "game/piles.h"
 
 namespace game {
@@ -33,7 +38,130 @@ int32_t PowerOfTwo(int32_t exponent) {
   return exponent >= 30 ? (1 << 30) : (1 << exponent);
 }
 
+constexpr int32_t kAnnounceMs = 2500;
+constexpr int32_t kStepMs = 400;
+constexpr int32_t kMissionMarkerFirst = 101;  // marker image controls of the mission window
+constexpr int32_t kMarkerLocal = 5, kMarkerOpponent = 6;  // images "Cards/Down.png", "Cards/Up.png"
+
+struct SetAward {
+  int32_t bit;        // flag, BlockedSets and almost complete bit
+  int32_t pile;       // SidePile index: 2 heroes, 3 officers, 4 kings
+  int32_t mask;
+  int32_t award;      // count that completes the set (officer power: at least)
+  int32_t almost;     // count one short of it
+  int32_t speech;
+  const char16_t* key;
+};
+
+constexpr SetAward kAwards[] = {
+    {FlagRedKings, 4, 0xF001, 3, 2, app::SoundHellfire, u"red kings"},
+    {FlagGreenKings, 4, 0xF002, 3, 2, app::SoundPoison, u"green kings"},
+    {FlagBlueKings, 4, 0xF004, 3, 2, app::SoundFlash, u"blue kings"},
+    {FlagGoldenOfficers, 3, 0xF008, 3, 2, app::SoundGoldenIllusion, u"golden officers"},
+    {FlagOfficerPower, 3, kMaskAllCards, 7, 6, app::SoundOfficerPower, u"officer power"},
+    {FlagFiveHeroes, 2, kMaskAllCards, 5, 4, app::SoundFiveHeros, u"five heroes"},
+};
+
+bool HoldsId(PlayerSide& side, int32_t id) {
+  for (int32_t k = 1; k <= 4; ++k)  // soldiers, heroes, officers, kings
+    for (const Card* card : SidePile(side, k).cards)
+      if (card->id == id) return true;
+  return false;
+}
+
+void ScheduleFinishMove(int32_t player, int32_t delay) {
+  int32_t task = app::CreateTask(-1, FinishMoveTask, app::kTaskDeferred, delay, app::kTaskAfterLast);
+  app::SendTaskValue(task, player);
+}
+
 }  // namespace
+
+void FinishMoveTask(int32_t task) {
+  const int32_t player = app::ReceiveTaskValue(task, 0, 0);
+  app::FreeTask(task);
+  if (player != 0 && player != 1) return;  // a value that names no player
+  MatchState& match = Match();
+  if (CheckSetBonuses(match, player) != 1) return;
+  const int32_t step = app::ClientState.TutorialStep;
+  // Offline the turn passes here, except at the steps where the tutorial itself moves on.
+  constexpr int32_t kHeldSteps[] = {1, 2, 3, 4, 11, 13, 16};
+  if (step == 0 || std::find(std::begin(kHeldSteps), std::end(kHeldSteps), step) != std::end(kHeldSteps))
+    return;
+  match.playerToMove = 1 - match.playerToMove;
+  match.TableState = TableStateWaitForHandCard;
+}
+
+int32_t CheckSetBonuses(MatchState& match, int32_t player) {
+  PlayerSide& side = match.sides[player & 1];
+  PlayerSide& other = match.sides[(player & 1) ^ 1];
+
+  auto both = [&](int32_t k, int32_t mask, int32_t atLeast) {
+    return CountPileCards(SidePile(side, k), mask, -1) >= atLeast &&
+           CountPileCards(SidePile(other, k), mask, -1) >= atLeast;
+  };
+  if (both(4, 0xF001, 1)) match.BlockedSets |= FlagRedKings;
+  if (both(4, 0xF002, 1)) match.BlockedSets |= FlagGreenKings;
+  if (both(4, 0xF004, 1)) match.BlockedSets |= FlagBlueKings;
+  if (both(3, 0xF008, 1)) match.BlockedSets |= FlagGoldenOfficers;
+  if (both(3, kMaskAllCards, 3)) match.BlockedSets |= FlagOfficerPower;
+  if (both(2, kMaskAllCards, 1)) match.BlockedSets |= FlagFiveHeroes;
+
+  if (CheckMission(match, player) > 0) {
+    side.almostComplete |= AlmostMission;
+    if (CheckMission(match, 1 - (player & 1)) > 0) match.BlockedSets |= FlagMissionComplete;
+  }
+  if (side.smashCount > 0) side.flags |= FlagSmash;
+
+  for (const SetAward& set : kAwards) {
+    if ((match.BlockedSets | side.flags) & set.bit) continue;
+    const int32_t count = CountPileCards(SidePile(side, set.pile), set.mask, -1);
+    const bool complete = set.bit == FlagOfficerPower ? count >= set.award : count == set.award;
+    if (complete) {
+      side.flags |= set.bit;
+      app::PlaySoundEffect(set.speech);
+      Hooks().showAnnouncement(app::TranslateText(set.key), set.bit, 1.0f, -1.0f, -1.0f,
+                               kAnnounceMs, 0);
+      ScheduleFinishMove(player, kAnnounceMs);
+      return 0;
+    }
+    if (count == set.almost) side.almostComplete |= set.bit;
+  }
+
+  bool tableEmpty = true;
+  for (const Pile& slot : match.slots) tableEmpty = tableEmpty && slot.cards.empty();
+  if (tableEmpty && !match.stock.cards.empty() && !(side.flags & FlagClearingBonus)) {
+    side.flags |= FlagClearingBonus;
+    app::PlaySoundEffect(app::SoundCleanDeck);
+    Hooks().showAnnouncement(u"Abräumbonus", 0, 1.0f, -1.0f, -1.0f, kAnnounceMs, 0);
+    if (Hooks().takeSoldiersTask) {
+      int32_t task = app::CreateTask(-1, Hooks().takeSoldiersTask, app::kTaskDeferred, kAnnounceMs,
+                                     app::kTaskAfterLast);
+      app::SendTaskValue(task, player);
+      app::SendTaskValue(task, 1);
+      ScheduleFinishMove(player, kStepMs);
+    } else {
+      ScheduleFinishMove(player, kAnnounceMs + kStepMs);
+    }
+    return 0;
+  }
+
+  ComputeScores(match, 0);
+  return 1;
+}
+
+int32_t CheckMission(MatchState& match, int32_t player) {
+  PlayerSide& side = match.sides[player & 1];
+  if ((side.flags & FlagMissionComplete) || match.missionCards.empty()) return 0;
+  int32_t count = 0;
+  for (size_t i = 0; i < match.missionCards.size(); ++i) {
+    if (!HoldsId(side, match.missionCards[i])) continue;
+    ++count;
+    Hooks().setControlImage(kMissionMarkerFirst + static_cast<int32_t>(i),
+                            (player & 1) == 0 ? kMarkerLocal : kMarkerOpponent);
+  }
+  if (count == static_cast<int32_t>(match.missionCards.size())) side.flags |= FlagMissionComplete;
+  return count;
+}
 
 void ComputeScores(MatchState& match, int32_t final) {
   for (int32_t p = 0; p < 2; ++p) {
