@@ -140,12 +140,14 @@ struct Pen {
 
 platform::ScreenCorner Corner(const TextObject& text, float x, float y, Point point) {
   ProjectedPoint projected = ProjectVertex(point.X, point.Y, text.Rotation, 0.0f, 0.0f, text.Z);
-  float weight = projected.Z > 0.0f ? -text.Z / projected.Z : 1.0f;
+  float weight = projected.Z != 0.0f ? -text.Z / projected.Z : 1.0f;  // as sprites weigh
+  if (!(weight > 0.0f && std::isfinite(weight))) weight = 1.0f;
   return {x + projected.X, y + projected.Y, weight};
 }
 
 // One glyph at the pen (x, y is the drawing position the pen is relative to).
 void DrawGlyph(const TextObject& text, const Glyph& g, const Pen& pen, float x, float y) {
+  if (g.SourceWidth <= 0 || g.SourceHeight <= 0) return;  // a space shows nothing
   const TextureFont& font = *text.Font;
   const float s = pen.Size, t = pen.Slant;
   std::array<Point, 4> p;
@@ -457,7 +459,9 @@ int32_t DrawText(TextObjectId object, float x, float y, std::u16string_view text
     originX = -self.AlignX * blockWidth;
     pen.Y = -self.AlignY * blockHeight;
   }
-  platform::SetTextureFilter(true);  // glyphs are padded for it and drawn at any size
+  // Glyphs are padded for linear filtering and drawn at any size; everything else on the
+  // screen is drawn with the nearest filter.
+  platform::SetTextureFilter(true);
   while (!text.empty()) {
     float lineWidth = 0.0f, lineHeight = 0.0f;
     int32_t count = WrapLine(self, text, pen.Size, lineWidth, lineHeight);
@@ -467,6 +471,7 @@ int32_t DrawText(TextObjectId object, float x, float y, std::u16string_view text
     text.remove_prefix(static_cast<size_t>(count));
     pen.Y += lineHeight;
   }
+  platform::SetTextureFilter(false);
   return 0;
 }
 
