@@ -47,7 +47,7 @@ TEST(Xml, SyntaxErrorReportsLineAndColumnFromOne) {
   EXPECT_EQ(parsed.status, XmlStatus::SyntaxError);
   EXPECT_EQ(parsed.document, nullptr);
   EXPECT_EQ(parsed.line, 2);
-  EXPECT_EQ(parsed.column, 8);   // the "<" of "</B>"
+  EXPECT_EQ(parsed.column, 8);   // expat points at the name in "</B>"
   EXPECT_EQ(parsed.message, "mismatched tag");
 }
 
