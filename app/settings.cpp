@@ -144,10 +144,12 @@ std::string Float6(float value) { return platform::FixedToUtf8(static_cast<doubl
 
 }  // namespace
 
+std::u16string DefaultServerAddress() { return platform::AsciiToUtf16(QUILL_SERVER_HOST); }
+
 void ResetClientState() {
   ClientStateRecord& s = ClientState;
   s.LoginName.clear();
-  s.ServerAddress = platform::AsciiToUtf16(QUILL_SERVER_HOST);
+  s.ServerAddress = DefaultServerAddress();
   s.ServerPort = 7016;
   s.SettingsFolder.clear();
   s.ServerConnection.store(0);
@@ -170,7 +172,7 @@ void ReadSettingsText(std::string_view fileBytes) {
   const std::vector<Entry> entries = ParseEntries(fileBytes);
   ClientStateRecord& s = ClientState;
   s.ServerAddress = ReadText(entries, u"general", u"serveraddress",
-                             platform::AsciiToUtf16(QUILL_SERVER_HOST));
+                             DefaultServerAddress());
   s.ServerPort = ReadInt(entries, u"general", u"serverport", 7016);
   s.LoginName = ReadText(entries, u"general", u"loginname", u"");
   s.GameTips = ReadInt(entries, u"general", u"gametips", 1);

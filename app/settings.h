@@ -80,6 +80,7 @@ int32_t WindowSizeIndex(int32_t width, int32_t height);  // 1-based position, 0 
 
 // ---- Pieces of LoadSettings/SaveSettings, for tests --------------------------------------------
 
+std::u16string DefaultServerAddress();             // the build's game server host name
 void ResetClientState();                           // every field to its default (connection 0)
 void ReadSettingsText(std::string_view fileBytes);  // saved fields := defaults, then the file
 std::string WriteSettingsText();                   // the file's exact bytes for ClientState
