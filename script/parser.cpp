@@ -168,7 +168,10 @@ SyntaxNode* ParseScript(ScriptCompiler& c) {
           return nullptr;
         }
         afterOperand = false;
-        if (!ReduceOperators(c, sequence ? token->precedence + 1 : token->precedence))
+        // A prefix operator reduces nothing: whatever lies on the stack still waits for the
+        // operand that starts here («- -3», «!!a» nest instead of failing).
+        bool prefix = token->argumentCount == 1;
+        if (!prefix && !ReduceOperators(c, sequence ? token->precedence + 1 : token->precedence))
           return nullptr;
         if (sequence && !c.operators.empty() && c.operators.back()->kind == NodeKind::Operator &&
             c.operators.back()->value == u';') {
