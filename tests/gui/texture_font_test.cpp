@@ -262,3 +262,36 @@ TEST_F(TextureFontTest, XmlFontWithAMissingImageLoadsWithoutTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fonts the program loads hold every character the game shows, with kerning.
+TEST_F(TextureFontTest, CommittedFontsHoldTheGameCharacters) {
+  for (const char* name : {"Salsa28.tf", "Salsa64.tf"}) {
+    SCOPED_TRACE(name);
+    gui::TextObjectId object = gui::LoadTextureFontFile(
+        -1, std::string(QUILL_SOURCE_DIR "/Resources/Interface/") + name);
+    ASSERT_NE(object, 0);
+    const TextureFont& font = *gui::TextObjectByNumber(object)->Font;
+    EXPECT_EQ(font.Glyphs.size(), 95u + 96u);
+    for (uint32_t code : {0x20u, 0x41u, 0x7Eu, 0xA0u, 0xC4u, 0xD6u, 0xD7u, 0xDCu, 0xDFu, 0xE4u,
+                          0xF6u, 0xFCu, 0xFFu})
+      EXPECT_NE(gui::FindGlyph(font, code), nullptr) << code;
+    EXPECT_EQ(gui::FindGlyph(font, 0x7F), nullptr);
+    const Glyph& space = *gui::FindGlyph(font, ' ');
+    EXPECT_EQ(gui::FindGlyph(font, 0xA0)->OutlayWidth, space.OutlayWidth);
+    EXPECT_GT(space.OutlayHeight, 28);
+    EXPECT_LT(gui::GetKerning(font, gui::KerningKey('A', 'V')), 0);
+    EXPECT_GT(font.KerningEntries.size(), 100u);
+    EXPECT_GT(font.FlippedHeight, 0);
+    // Every glyph image lies inside the texture.
+    for (const Glyph& g : font.Glyphs) {
+      EXPECT_GE(g.SourceX, 0);
+      EXPECT_LE(g.SourceX + g.SourceWidth, platform::ImageWidth(font.Texture));
+      EXPECT_LE(g.SourceY + g.SourceHeight, font.FlippedHeight);
+    }
+    EXPECT_EQ(font.FontAttributes.at(u"Face"), u"Comic Neue Bold");
+  }
+}
+
+}  // namespace
