@@ -311,13 +311,16 @@ TextObjectId CreateTextObject(int32_t number, TextureFont* font) {
 
 TextObjectId CopyTextObject(TextObjectId source, int32_t number) {
   const TextObject* from = Resolve(source);
-  if (!from || !from->Font || (number != -1 && !platform::IsObjectNumber(number))) return 0;
+  if (!from || (number != -1 && !platform::IsObjectNumber(number))) return 0;
   TextObject settings = *from;  // the source may be the object the number replaces
-  TextObjectId copy = CreateTextObject(number, settings.Font);
+  TextObjectId copy = CreateTextObject(number, settings.Font);  // the default has no font: the
+                                                                // copy gets a new empty one
   if (TextObject* to = Resolve(copy)) {
     TextObjectId own = to->Number;
+    TextureFont* font = to->Font;
     *to = settings;
     to->Number = own;
+    to->Font = font;
     to->ClipX = to->ClipY = to->ClipWidth = to->ClipHeight = 0.0f;
   }
   return copy;

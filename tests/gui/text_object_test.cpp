@@ -273,6 +273,12 @@ TEST_F(TextObjectTest, RegistrySharesFontsAndCopiesTheDefault) {
   EXPECT_EQ(gui::TextObjectByNumber(fresh)->Number, fresh);
   EXPECT_EQ(gui::IsTextObject(fresh), fresh);
   EXPECT_EQ(gui::CountTextureFonts(), 2);
+  TextObjectId ofDefault = gui::CopyTextObject(-1, -1);  // the default has no font to share
+  ASSERT_NE(gui::TextObjectByNumber(ofDefault), nullptr);
+  EXPECT_NE(gui::TextObjectByNumber(ofDefault)->Font, nullptr);
+  EXPECT_FLOAT_EQ(gui::TextObjectByNumber(ofDefault)->Size, 3);
+  gui::FreeTextObject(ofDefault);
+  EXPECT_EQ(gui::CountTextureFonts(), 2);
 
   // A new object under number 4 frees the copy; the font keeps its owner.
   TextObjectId again = gui::CopyTextObject(4, 4);
