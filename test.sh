@@ -9,7 +9,7 @@ jobs=$(nproc)
 cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON >/dev/null
 cmake --build build/debug -j "$jobs"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQUILL_TSAN=ON >/dev/null
-cmake --build build/tsan -j "$jobs"
+cmake --build build/tsan -j "$jobs" --target quill_thread_tests
 
 run_tests() {
   if [[ -z "${DISPLAY:-}" ]]; then
