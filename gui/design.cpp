@@ -282,13 +282,7 @@ int32_t LoadDesign(const std::string& path) {
   platform::XmlParseResult parsed = platform::ParseXmlFile(path);
 
   // Everything of the previous design goes first, even when the new file fails below.
-  ResetControls();
-  for (auto& [name, type] : gui.ControlTypes) FreeControlType(*type);
-  FreeControlType(gui.ToolTipType);
-  gui.ToolTipType = ControlType{};
-  gui.ControlTypes.clear();
-  gui.ItemTypes.clear();
-  FreeDesignResources();
+  FreeDesign();
 
   gui.SoundAvailable = platform::StartSoundOutput() ? 1 : 0;
   script::DefineFloatVariable(nullptr, u"Pi", kPi, nullptr);
@@ -333,6 +327,17 @@ int32_t LoadDesign(const std::string& path) {
     if (FatalReportShown()) return 0;
   }
   return 1;
+}
+
+void FreeDesign() {
+  GuiEngine& gui = Gui();
+  ResetControls();
+  for (auto& [name, type] : gui.ControlTypes) FreeControlType(*type);
+  FreeControlType(gui.ToolTipType);
+  gui.ToolTipType = ControlType{};
+  gui.ControlTypes.clear();
+  gui.ItemTypes.clear();
+  FreeDesignResources();
 }
 
 ControlType* ParseControlType(const XmlNode* element, ControlType* owner) {

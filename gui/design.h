@@ -140,6 +140,9 @@ constexpr int32_t kMouseEnter = 4, kMouseLeave = 8, kMouseDown = 16, kMouseUp = 
 // instead, leaving whatever was loaded up to the error).
 int32_t LoadDesign(const std::string& path);
 
+// Frees every control, control type and design resource (the first step of LoadDesign).
+void FreeDesign();
+
 // Builds one control type from a ControlType, ToolTip or item Content element; owner is the
 // owning type for an item type. Null after a fatal error (report sink only).
 ControlType* ParseControlType(const platform::XmlNode* element, ControlType* owner);
