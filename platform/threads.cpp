@@ -56,10 +56,10 @@ void DetachThread(Thread* thread) {
 }
 
 void Semaphore::Post() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++count_;
-  }
+  // Notified under the lock, so a waiter that returns and destroys the semaphore cannot race
+  // with the notification.
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++count_;
   wake_.notify_one();
 }
 

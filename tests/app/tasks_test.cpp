@@ -228,3 +228,27 @@ TEST_F(TasksTest, WaitingReceivesOnAWorkersQueue) {
   EXPECT_EQ(CountTasks(), 0);
   g_latches = nullptr;
 }
+
+namespace {
+
+void SignalWorker(int32_t) { g_latches->taken.Post(); }
+
+}  // namespace
+
+TEST_F(TasksTest, DelayedWorkerStartsAtItsDueTimeOrNotAtAll) {
+  Latches latches;
+  g_latches = &latches;
+  int32_t late = CreateTask(-1, SignalWorker, kTaskThread, 500, kTaskFromNow);
+  int32_t cancelled = CreateTask(-1, SignalWorker, kTaskThread, 500, kTaskFromNow);
+  ASSERT_NE(late, 0);
+  EXPECT_FALSE(latches.taken.TryWait());      // the clock stands at 1000: nothing may run
+  EXPECT_EQ(IsTaskFinished(late), 0);
+  FreeTask(cancelled);
+  platform::SetTestClock(1500);
+  latches.taken.Wait();                        // the late one runs
+  EXPECT_TRUE(RemovedWithin(cancelled, std::chrono::seconds(20)));
+  EXPECT_FALSE(latches.taken.TryWait());      // the cancelled one never ran
+  FreeTask(late);
+  EXPECT_TRUE(RemovedWithin(late, std::chrono::seconds(20)));   // done with the latches
+  g_latches = nullptr;
+}
