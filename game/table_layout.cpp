@@ -175,8 +175,10 @@ void DrawCardToHand(MatchState& match, int32_t player, int32_t hidden) {
 
 void UpdateHover(MatchState& match, int32_t mouseX, int32_t mouseY) {
   if (match.playerToMove != 0 || match.TableState != TableStateWaitForHandCard) {
-    if (match.PreviousHoveredCard)
-      gui::SetTween(match.PreviousHoveredCard->lift, 0.0f, kLiftSeconds, nullptr, 0.0f);
+    // The hovered card sinks too: when the choice follows the hover change by one frame, the
+    // previous card is another one, and the chosen card would lie lifted on the table.
+    for (Card* card : {match.PreviousHoveredCard, match.HoveredCard})
+      if (card) gui::SetTween(card->lift, 0.0f, kLiftSeconds, nullptr, 0.0f);
     return;
   }
   const ScreenMetrics& m = Metrics();
