@@ -25,7 +25,7 @@ std::string ProgramFolder();                    // folder of the running executa
 std::string GetWorkingFolder();                 // "" when it cannot be read
 bool SetWorkingFolder(const std::string& path);
 
-// --- Path parts --------------------------------------------------------------------------------
+// --- Splitting paths ------------------------------------------------------------------------------
 std::string FileNamePart(std::string_view path);   // text after the last "/" (all when none)
 std::string FolderPart(std::string_view path);     // up to and including the last "/" ("" when none)
 

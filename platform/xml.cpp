@@ -126,15 +126,15 @@ XmlParseResult ParseXmlMemory(std::string_view bytes, const char* encoding, bool
   XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
   XML_SetStartDoctypeDeclHandler(parser, OnDoctype);
 
-  // expat takes the length as int; feed larger blocks in pieces.
+  // expat takes the length as int; feed larger blocks in chunks.
   bool ok = true;
   size_t done = 0;
   do {
-    size_t piece = bytes.size() - done;
-    if (piece > (1u << 30)) piece = 1u << 30;
-    bool last = finish && done + piece == bytes.size();
-    ok = XML_Parse(parser, bytes.data() + done, static_cast<int>(piece), last) == XML_STATUS_OK;
-    done += piece;
+    size_t chunk = bytes.size() - done;
+    if (chunk > (1u << 30)) chunk = 1u << 30;
+    bool last = finish && done + chunk == bytes.size();
+    ok = XML_Parse(parser, bytes.data() + done, static_cast<int>(chunk), last) == XML_STATUS_OK;
+    done += chunk;
   } while (ok && done < bytes.size());
 
   if (ok) {

@@ -15,7 +15,7 @@ enum class XmlNodeType : int32_t {
   Document = 0,               // the root above the document element
   Element = 1,
   Comment = 2,                // text = the comment
-  CData = 3,                  // text = the section's content (not part of the parent's text)
+  CData = 3,                  // text = the section's content (not in the parent's text)
   Dtd = 4,                    // name = the doctype name
   ProcessingInstruction = 5,  // name = target, text = data
 };
