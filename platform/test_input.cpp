@@ -106,4 +106,17 @@ bool SendTestCharacter(uint64_t windowXid, char character) {
   return plain && TypeKeySym(windowXid, static_cast<KeySym>(character));
 }
 
+bool WindowRootPosition(uint64_t windowXid, int32_t& x, int32_t& y) {
+  return Guarded([&](Display* display) {
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (!XTranslateCoordinates(display, static_cast<Window>(windowXid), DefaultRootWindow(display),
+                               0, 0, &rootX, &rootY, &child))
+      return false;
+    x = rootX;
+    y = rootY;
+    return true;
+  });
+}
+
 }  // namespace platform

@@ -12,5 +12,6 @@ bool SendTestPointer(uint64_t windowXid, int32_t x, int32_t y);  // moves the po
 bool SendTestButton(int32_t button, bool down);        // 1..3 at the pointer
 bool SendTestKey(uint64_t windowXid, int32_t sdlKey);  // focus to the window, press and release
 bool SendTestCharacter(uint64_t windowXid, char character);  // an ASCII letter or digit typed
+bool WindowRootPosition(uint64_t windowXid, int32_t& x, int32_t& y);  // top-left on the screen
 
 }  // namespace platform
