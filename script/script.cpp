@@ -31,10 +31,15 @@ struct ScriptEngine {
   ValueType lastVariableType = ValueType::None;
 };
 
+constinit ScriptEngine* engineRecord = nullptr;
+
 ScriptEngine& Engine() {
-  static ScriptEngine engine;   // made on first use, never in a global constructor
-  evaluationState.globalFrame = &engine.globalValues;
-  return engine;
+  if (!engineRecord) {
+    static ScriptEngine engine;   // made on first use, never in a global constructor
+    engineRecord = &engine;
+    evaluationState.globalFrame = &engine.globalValues;
+  }
+  return *engineRecord;
 }
 
 bool IsLive(const Script* script) { return script && Engine().live.count(script) != 0; }
@@ -61,7 +66,7 @@ ValueFrame* PaddedFrame(Script* script, ValueFrame* frame) {
   ScriptEngine& e = Engine();
   e.globalValues.GrowTo(e.globalNames.SlotCount());
   if (!frame) frame = script->localValues;
-  frame->GrowTo(ScriptSlotCount(script));
+  frame->GrowTo(std::max(script->localNames->SlotCount(), script->linkCount));
   return frame;
 }
 

@@ -31,7 +31,7 @@ ValueFrame& ValueFrame::operator=(const ValueFrame& other) {
   return *this;
 }
 
-void ValueFrame::GrowTo(int32_t count) {
+void ValueFrame::AddSlots(int32_t count) {
   if (count <= size) return;
   while (int32_t(blocks.size()) * kBlockSize < count)
     blocks.push_back(std::make_unique<ValueSlot[]>(kBlockSize));

@@ -54,7 +54,10 @@ struct ValueFrame {
   const ValueSlot& Slot(int32_t index) const {
     return blocks[uint32_t(index) >> kBlockShift][uint32_t(index) & (kBlockSize - 1)];
   }
-  void GrowTo(int32_t count);   // at least count slots; new slots are empty (type None)
+  void GrowTo(int32_t count) {   // at least count slots; new slots are empty (type None)
+    if (count > size) AddSlots(count);
+  }
+  void AddSlots(int32_t count);
 
   std::vector<std::unique_ptr<ValueSlot[]>> blocks;
   int32_t size = 0;
