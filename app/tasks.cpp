@@ -39,8 +39,10 @@ struct TaskScheduler {
 };
 
 TaskScheduler& Scheduler() {
-  static TaskScheduler scheduler;   // built on first use, not at start-up
-  return scheduler;
+  // Built on first use, not at start-up, and never destroyed: a worker may still ask for its
+  // stop flag while the program exits.
+  static TaskScheduler* scheduler = new TaskScheduler;
+  return *scheduler;
 }
 
 using Lock = std::lock_guard<platform::RecursiveMutex>;
