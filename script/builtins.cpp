@@ -1,13 +1,17 @@
 #include "script/builtins.h"
 
-#include <string_view>
+#include <cassert>
 
 #include "script/registry.h"
 
 namespace script {
 
 void RegisterBuiltinTable(std::span<const BuiltinRow> rows) {
-  for (const BuiltinRow& row : rows) RegisterFunction(row.name, row.procedure, row.signature);
+  for (const BuiltinRow& row : rows) {
+    const int32_t registered = RegisterFunction(row.name, row.procedure, row.signature);
+    assert(registered && "a procedure's result type disagrees with its signature");
+    (void)registered;
+  }
 }
 
 void RegisterBuiltins(std::span<const BuiltinRow> guiState) {

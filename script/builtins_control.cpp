@@ -120,6 +120,8 @@ constexpr BuiltinRow kControlRows[] = {
 
 #undef QUILL_SET_ROWS
 
+static_assert(std::size(kControlRows) == 37);
+static_assert(RowsAgree(kControlRows));
 }  // namespace
 
 std::span<const BuiltinRow> ControlBuiltins() { return kControlRows; }

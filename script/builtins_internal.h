@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "script/builtins.h"
 #include "script/builtins_compute.h"
 #include "script/code.h"
 
@@ -28,6 +30,21 @@ template <> struct ArgumentKind<'s'> {
 template <char Letter>
 inline typename ArgumentKind<Letter>::Type Arg(const CodeRecord& call, int32_t index) {
   return ArgumentKind<Letter>::Get(Argument(call, index));
+}
+
+// For static_assert on each table: every procedure returns what its signature's first letter
+// says, and only the empty signature has no procedure.
+constexpr bool RowsAgree(std::span<const BuiltinRow> rows) {
+  for (const BuiltinRow& row : rows) {
+    const char result = row.signature[0];
+    const ValueType type = row.procedure.type;
+    const bool agrees = (result == 'i' && type == ValueType::Integer) ||
+                        (result == 'f' && type == ValueType::Float) ||
+                        (result == 's' && type == ValueType::String) ||
+                        (result == 0 && type == ValueType::None);
+    if (!agrees) return false;
+  }
+  return true;
 }
 
 }  // namespace script

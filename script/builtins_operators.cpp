@@ -193,6 +193,8 @@ constexpr BuiltinRow kOperatorRows[] = {
 #undef QUILL_COMPARE_ROWS
 #undef QUILL_ARITHMETIC_ROWS
 
+static_assert(std::size(kOperatorRows) == 83);
+static_assert(RowsAgree(kOperatorRows));
 }  // namespace
 
 std::span<const BuiltinRow> OperatorBuiltins() { return kOperatorRows; }

@@ -172,6 +172,8 @@ constexpr BuiltinRow kValueRows[] = {
     {u"Time", "i", Time_i},
 };
 
+static_assert(std::size(kValueRows) == 33);
+static_assert(RowsAgree(kValueRows));
 }  // namespace
 
 std::span<const BuiltinRow> ValueBuiltins() { return kValueRows; }
