@@ -35,9 +35,10 @@ constinit ScriptEngine* engineRecord = nullptr;
 
 ScriptEngine& Engine() {
   if (!engineRecord) {
-    static ScriptEngine engine;   // made on first use, never in a global constructor
-    engineRecord = &engine;
-    evaluationState.globalFrame = &engine.globalValues;
+    // Made on first use and kept to the very end, so that hosts may still free scripts from
+    // their own static destructors; ShutdownScriptEngine empties it.
+    engineRecord = new ScriptEngine;
+    evaluationState.globalFrame = &engineRecord->globalValues;
   }
   return *engineRecord;
 }
