@@ -145,6 +145,7 @@ Mixer& TheMixer() {
 struct Registry {
   std::array<std::shared_ptr<const SoundData>, kSoundNumbers> sounds;
   bool outputRunning = false;
+  bool silent = false;  // the running output has no device (StartSilentSoundOutput)
   // Recording output.
   bool recording = false;
   std::array<bool, kSoundNumbers> recordedLoaded{};
@@ -180,7 +181,7 @@ bool MixChannel(Channel& channel, int32_t* out, int frames) {
     }
     channel.position += channel.step;
   }
-  return true;
+  return channel.loop || channel.position < end;  // played to its end: the channel is free
 }
 
 void MixAudio(void*, Uint8* stream, int length) {
@@ -274,15 +275,36 @@ void StopSoundOutput() {
     return;
   }
   if (!registry.outputRunning) return;
-  SDL_CloseAudio();  // waits for the audio thread to end
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!registry.silent) {
+    SDL_CloseAudio();  // waits for the audio thread to end
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   registry.outputRunning = false;
+  registry.silent = false;
   Mixer& mixer = TheMixer();
   std::lock_guard<std::mutex> guard(mixer.lock);
   StopChannelsLocked(mixer, kAllSounds);
 }
 
 bool SoundOutputRunning() { return TheRegistry().outputRunning; }
+
+bool StartSilentSoundOutput() {
+  Registry& registry = TheRegistry();
+  if (registry.outputRunning) return true;
+  registry.outputRunning = true;
+  registry.silent = !registry.recording;
+  return true;
+}
+
+void MixSoundOutput(int16_t* stereo, int32_t frames) {
+  if (frames <= 0) return;
+  Registry& registry = TheRegistry();
+  if (!registry.outputRunning || !registry.silent) {
+    std::fill(stereo, stereo + static_cast<size_t>(frames) * 2, int16_t{0});
+    return;
+  }
+  MixAudio(nullptr, reinterpret_cast<Uint8*>(stereo), frames * 4);
+}
 
 // ---- Sounds -------------------------------------------------------------------------------------
 
@@ -441,7 +463,10 @@ bool SoundPlaying(int32_t number) {
 void UseRecordingSoundOutput(bool on) {
   Registry& registry = TheRegistry();
   if (on && !registry.recording) StopSoundOutput();  // a real output would keep mixing
-  if (on || registry.recording) registry.outputRunning = false;
+  if (on || registry.recording) {
+    registry.outputRunning = false;
+    registry.silent = false;
+  }
   registry.recording = on;
   registry.recordedLoaded.fill(false);
   registry.recordedPlaying.fill(false);

@@ -43,6 +43,12 @@ void SetSoundFrequency(int32_t number, int32_t hz);    // playback rate of its r
                                                        // 44100 plays as recorded
 bool SoundPlaying(int32_t number);                     // any playback of it still runs
 
+// ---- Output without a device (tests) --------------------------------------------------------
+// A running output that mixes only when asked: the mixer's real arithmetic, driven by the test.
+bool StartSilentSoundOutput();                     // like StartSoundOutput, no device opened
+void MixSoundOutput(int16_t* stereo, int32_t frames);  // the next frames of the silent output
+                                                   // (zeros when it is not the running output)
+
 // ---- Recording output (tests) -----------------------------------------------------------------
 // While on, the calls above touch no device and no file: StartSoundOutput succeeds, LoadSound
 // marks the number loaded, PlaySound marks it playing until it is stopped or freed, and each
