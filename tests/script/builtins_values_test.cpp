@@ -1,3 +1,7 @@
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/clock.h"
 #include "tests/script/builtins_fixture.h"
 
@@ -67,6 +71,32 @@ TEST_F(BuiltinsTest, Conversions) {
       {"String(0.0 / 0)", S, "NaN"},
   };
   CheckValues(rows);
+}
+
+// A German desktop writes "0,5": numbers in scripts must not follow the C locale. The locale is
+// compiled from the system's sources into a temporary folder when it is not installed.
+TEST_F(BuiltinsTest, NumbersIgnoreTheDesktopLocale) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "quill_builtins_locale";
+  std::filesystem::create_directories(folder);
+  const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
+                              "' > /dev/null 2>&1";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no German locale can be made";
+    setenv("LOCPATH", folder.c_str(), 1);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the German locale does not load";
+  }
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  const ValueRow rows[] = {
+      {"Float('0.5')", ValueType::Float, "0.5"},
+      {"String(0.5)", ValueType::String, "0.5"},
+      {"0.25 + 0.25", ValueType::Float, "0.5"},
+      {"Float('1,5')", ValueType::Float, "1"},
+      {"List(2.5)", ValueType::String, "[2.5]"},
+  };
+  CheckValues(rows);
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
 }
 
 TEST_F(BuiltinsTest, Mathematics) {
