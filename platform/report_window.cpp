@@ -38,7 +38,13 @@ bool EnsureGtk() {
   if (gdk_display_get_default() != nullptr) return true;
   gtk_disable_setlocale();
   gdk_set_allowed_backends("x11");
-  return gtk_init_check(nullptr, nullptr) != FALSE;
+  // An X server that is just resetting (its last client left) refuses for a moment; the report
+  // must still be seen, so a few tries are worth it.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (gtk_init_check(nullptr, nullptr) != FALSE) return true;
+    g_usleep(100 * 1000);
+  }
+  return false;
 }
 
 // The program's own window that owns the report: the active top-level, else the first visible one.
@@ -81,17 +87,24 @@ void MakeWindow(ReportWindow& r) {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// One short X connection with errors swallowed, for the probes.
+// The probes' own X connection, opened once and kept, so that the X server never resets between
+// two probes (a server resets when its last client leaves, and refuses clients meanwhile).
+// X errors are swallowed only while a probe runs.
+Display* ProbeConnection() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
 struct ProbeDisplay {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = ProbeConnection();
   int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
   ~ProbeDisplay() {
-    if (display != nullptr) {
-      XSync(display, False);
-      XCloseDisplay(display);
-    }
+    if (display != nullptr) XSync(display, False);
     XSetErrorHandler(previous);
   }
+  ProbeDisplay() = default;
+  ProbeDisplay(const ProbeDisplay&) = delete;
+  ProbeDisplay& operator=(const ProbeDisplay&) = delete;
 };
 
 std::string WindowName(Display* d, Window w) {

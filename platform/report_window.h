@@ -22,8 +22,8 @@ void ShowReportWindow(std::u16string_view text);
 unsigned long ReportWindowXid();
 
 // ---- X probes for tests -----------------------------------------------------------------------
-// These open their own short X connection, so a test thread may call them while the main thread
-// blocks inside ShowReportWindow. X errors (a window that vanished) are swallowed, never fatal.
+// For test processes that do not run GTK themselves: they share one X connection of their own,
+// kept open for the rest of the process. X errors (a window that vanished) are swallowed.
 
 // The first top-level window (child of the root) whose name is exactly the title, else 0.
 unsigned long FindTopLevelWindowByTitle(std::string_view title);
