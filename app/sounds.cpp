@@ -1,11 +1,14 @@
 #include "app/sounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/settings.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "platform/sound.h"
+#include "script/script.h"
 
 namespace app {
 namespace {
@@ -64,6 +67,25 @@ static_assert(std::size(kLoadOrder) == Sound_COUNT - 1);
 const SoundEntry* FindSoundEntry(int32_t number) {
   if (number < 1 || number >= Sound_COUNT) return nullptr;
   return &kSoundTable[number - 1];
+}
+
+void StartSounds() {
+  ClientStateRecord& state = ClientState;
+  if (!platform::StartSoundOutput()) {
+    state.SoundAvailable = 0;
+    state.SoundEnabled = 0;
+    script::SetGlobalFromText(u"Volume", u"0");
+    return;
+  }
+  state.SoundAvailable = 1;
+  if (state.SoundEnabled != 1) {
+    script::SetGlobalFromText(u"Volume", u"0");
+    return;
+  }
+  LoadSounds();
+  const float rounded = std::isfinite(state.EffectVolume) ? std::nearbyint(state.EffectVolume) : 0;
+  script::SetGlobalFromText(u"Volume",
+                            platform::IntToText(static_cast<int64_t>(std::clamp(rounded, -1e9f, 1e9f))));
 }
 
 void LoadSounds() {

@@ -43,6 +43,12 @@ struct SoundEntry {
 };
 
 const SoundEntry* FindSoundEntry(int32_t number);  // null outside 1..22
+
+// The sound step of loading the resources: starts the sound output (a running one is kept).
+// Started: SoundAvailable := 1; when sound is on, LoadSounds() and the script global "Volume" :=
+// EffectVolume rounded to a whole number, else "Volume" := "0". Not started: SoundAvailable and
+// SoundEnabled := 0 and "Volume" := "0", so the program stays silent.
+void StartSounds();
 void LoadSounds();              // sounds 1 to 22 by folder; the working folder stays on
                                 // "Resources/Speech"; a file that cannot load leaves its number empty
 void PlaySoundEffect(int32_t number);  // an effect or speech sound, once on a new channel, when

@@ -11,6 +11,7 @@
 #include "app/sounds.h"
 #include "platform/files.h"
 #include "platform/sound.h"
+#include "script/script.h"
 
 namespace {
 
@@ -102,6 +103,24 @@ TEST_F(SoundsTest, EffectsAndSpeechPlayOnlyWhenAllowed) {
     platform::TakeRecordedSoundCalls();
     app::PlaySoundEffect(c.sound);
     EXPECT_EQ(platform::TakeRecordedSoundCalls(), c.expected) << c.name;
+  }
+}
+
+TEST_F(SoundsTest, StartSoundsSetsAvailabilityAndTheVolumeGlobal) {
+  ResourcesBesideTheProgram();
+  ASSERT_EQ(script::SetVariableInt(nullptr, u"Volume", 7, nullptr), 1);  // as the design declares
+  struct Case { int32_t enabled; float effect; const char16_t* volume; bool loads; };
+  const Case cases[] = {{1, 0.25f, u"0", true}, {1, 0.5f, u"0", true}, {1, 0.75f, u"1", true},
+                        {1, 1.0f, u"1", true},  {0, 0.75f, u"0", false}};
+  for (const Case& c : cases) {
+    platform::UseRecordingSoundOutput(true);
+    app::ClientState.SoundAvailable = 0;
+    app::ClientState.SoundEnabled = c.enabled;
+    app::ClientState.EffectVolume = c.effect;
+    app::StartSounds();
+    EXPECT_EQ(app::ClientState.SoundAvailable, 1);
+    EXPECT_EQ(script::GetGlobalText(u"Volume"), c.volume) << c.effect;
+    EXPECT_EQ(platform::SoundLoaded(app::MusicGame), c.loads) << c.enabled;
   }
 }
 
