@@ -149,8 +149,8 @@ ControlType* ParseControlType(const platform::XmlNode* element, ControlType* own
 
 // Compiles the attribute's value (or the default text when it is empty or absent) with
 // CreateScript(-1, text, flags, scope); a failure is the fatal script-error report naming the
-// element path and the attribute. Null on failure (report sink only) and for flags that free
-// the script after compiling.
+// element path and the attribute. Null on failure (report sink only); with flags that free the
+// script after compiling, the script module's marker that only reports success.
 script::Script* CompileDesignAttribute(const platform::XmlNode* element,
                                        std::string_view attribute, std::u16string_view fallback,
                                        int32_t flags, script::Script* scope);
