@@ -230,9 +230,11 @@ void LuaBenchmark(benchmark::State& state) {
 class ComparingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions the median stands for the term; times are in the run's unit (ns).
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();   // in the run's time unit (ns)
+      const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (single || median) times[run.run_name.str()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
