@@ -13,7 +13,7 @@ cmake --build build/tsan -j "$jobs" --target quill_thread_tests
 
 run_tests() {
   if [[ -z "${DISPLAY:-}" ]]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"
   else
     "$@"
   fi
