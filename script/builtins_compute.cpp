@@ -1,7 +1,6 @@
 #include "script/builtins_compute.h"
 
 #include <cmath>
-#include <limits>
 
 #include "script/conversions.h"
 

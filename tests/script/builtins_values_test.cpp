@@ -1,6 +1,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/clock.h"
 #include "tests/script/builtins_fixture.h"
@@ -77,7 +80,8 @@ TEST_F(BuiltinsTest, Conversions) {
 // compiled from the system's sources into a temporary folder when it is not installed.
 TEST_F(BuiltinsTest, NumbersIgnoreTheDesktopLocale) {
   const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / "quill_builtins_locale";
+      std::filesystem::path(::testing::TempDir()) /
+      ("quill_builtins_locale_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
                               "' > /dev/null 2>&1";
@@ -97,6 +101,8 @@ TEST_F(BuiltinsTest, NumbersIgnoreTheDesktopLocale) {
   CheckValues(rows);
   std::setlocale(LC_ALL, "C");
   unsetenv("LOCPATH");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(BuiltinsTest, Mathematics) {
