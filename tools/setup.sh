@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that building and testing need, when any is missing.
 #   tools/setup.sh          packages for building, running and testing
 #   tools/setup.sh --tools  also the programs that only remake Resources/ (fonts, images, sounds)
+#   tools/setup.sh --bench  also what only the benchmarks compare against (Lua 5.4)
 set -euo pipefail
 
 packages=(cmake pkg-config g++ libexpat1-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
@@ -11,6 +12,9 @@ packages=(cmake pkg-config g++ libexpat1-dev libpng-dev libjpeg-dev zlib1g-dev l
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(vorbis-tools sox espeak-ng python3-pil python3-cairo python3-freetype fonts-comic-neue
     fonts-dejavu-core)
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(liblua5.4-dev)
 fi
 
 missing=()
