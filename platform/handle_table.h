@@ -116,9 +116,18 @@ class HandleTable {
       if (slots_[i].object)
         visit(static_cast<int32_t>((slots_[i].generation << 16) | i), *slots_[i].object);
   }
+  // Frees every object. The slots keep moving their generations on, so no handle given out
+  // before the clear can name an object added after it.
   void Clear() {
-    slots_.clear();
-    free_.clear();
+    std::vector<std::unique_ptr<T>> doomed;   // destroyed last, with the table consistent
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      Slot& slot = slots_[i];
+      slot.number = -1;
+      if (!slot.object) continue;
+      doomed.push_back(std::move(slot.object));
+      slot.generation = slot.generation >= kMaxGeneration ? 1 : slot.generation + 1;
+      free_.push_back(static_cast<uint32_t>(i));
+    }
     numbers_.clear();
     live_ = 0;
   }

@@ -59,3 +59,22 @@ TEST(HandleTable, FullTableRefusesAndHandlesFitInt32) {
     h = next;
   }
 }
+
+TEST(HandleTable, ClearLeavesEveryEarlierHandleDead) {
+  HandleTable<int> table;
+  int32_t a = table.Add(std::make_unique<int>(1));
+  int32_t b = table.Add(std::make_unique<int>(2));
+  table.SetNumber(3, b);
+  table.Clear();
+  EXPECT_EQ(table.Count(), 0u);
+  EXPECT_EQ(table.Resolve(3), nullptr);
+  int32_t c = table.Add(std::make_unique<int>(3));   // reuses a slot of the cleared table
+  int32_t d = table.Add(std::make_unique<int>(4));
+  for (int32_t stale : {a, b}) {
+    EXPECT_EQ(table.Get(stale), nullptr) << stale;
+    EXPECT_NE(stale, c);
+    EXPECT_NE(stale, d);
+  }
+  EXPECT_EQ(*table.Get(c), 3);
+  EXPECT_EQ(table.Count(), 2u);
+}
