@@ -1,5 +1,7 @@
 #include "game/card_data.h"
 
+#include <algorithm>
+
 #include "app/language.h"
 #include "gui/sprite.h"
 #include "platform/number_text.h"
@@ -38,12 +40,19 @@ int32_t Lookup(const NamedValue (&table)[N], std::string_view text, int32_t othe
   return otherwise;
 }
 
-// Gives the type the next id, growing the table to hold it.
-void AddId(CardData& data, int32_t& counter, const CardType* type) {
+// Ids are one signed byte on the wire; copies past the last such id get none.
+constexpr int32_t kLastCardId = 127;
+// Far beyond any real card; keeps every Valence sum over a whole deck inside 32 bits.
+constexpr int32_t kValenceLimit = 1000000;
+
+// Gives the type the next id, growing the table to hold it; false when the ids are used up.
+bool AddId(CardData& data, int32_t& counter, const CardType* type) {
+  if (counter >= kLastCardId) return false;
   ++counter;
   if (data.CardIdTable.size() < static_cast<size_t>(counter) + 1)
     data.CardIdTable.resize(static_cast<size_t>(counter) + 1, &HiddenCardType());
   data.CardIdTable[static_cast<size_t>(counter)] = type;
+  return true;
 }
 
 void ReadCardTypes(const platform::XmlDocument* document, FaceLoader loadFace) {
@@ -61,24 +70,20 @@ void ReadCardTypes(const platform::XmlDocument* document, FaceLoader loadFace) {
     data.CardTypeMap[type.Name] = &type;
 
     std::string_view count = platform::XmlAttribute(e, "Count");
-    if (count.empty()) {
-      AddId(data, counter, &type);
-      type.copies = 1;
-    } else {
-      // Ids are one signed byte on the wire, so the deck stays far below this.
-      const int32_t copies = platform::TextToInt(count);
-      while (type.copies < copies && counter < 1000000) {
-        AddId(data, counter, &type);
-        ++type.copies;
-      }
-    }
+    const int32_t copies = count.empty() ? 1 : platform::TextToInt(count);
+    while (type.copies < copies && AddId(data, counter, &type)) ++type.copies;
     type.Number = platform::TextToInt(platform::XmlAttribute(e, "Number"));
     type.kind = Lookup(kKinds, platform::XmlAttribute(e, "Type"), KindOther);
     type.set = Lookup(kSets, platform::XmlAttribute(e, "Set"), SetNone);
     std::string_view valence = platform::XmlAttribute(e, "Valence");
-    type.Valence = valence.empty() ? 1 : platform::TextToInt(valence);
+    type.Valence = valence.empty()
+                       ? 1
+                       : std::clamp(platform::TextToInt(valence), -kValenceLimit, kValenceLimit);
     std::string_view image = platform::XmlAttribute(e, "Image");
-    type.image = loadFace ? loadFace("Cards/" + std::string(image)) : 0;
+    const int32_t face = loadFace ? loadFace("Cards/" + std::string(image)) : 0;
+    // A face that cannot load shows the card back: 0 would be image 0, the maker's logo, and
+    // drawing a card resizes and turns its sprite.
+    type.image = face ? face : kCardBackImage;
   }
   // Entries past the last id would name freed records of an earlier load.
   for (size_t id = static_cast<size_t>(counter) + 1; id < data.CardIdTable.size(); ++id)

@@ -57,6 +57,7 @@ struct CardData {
 
 // ---- Loading (resource loader order: LoadCardBack, LoadCardTypes, LoadMissions, BuildCombinations) --
 using FaceLoader = int32_t (*)(const std::string& file);  // "Cards/" + Image -> sprite, 0 failed
+                                                          // (the type then shows the card back)
 
 int32_t LoadCardFace(const std::string& file);  // the default: a sprite with the card back's
                                                 // texture as its back

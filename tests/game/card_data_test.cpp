@@ -27,7 +27,9 @@ TEST(CardData, AttributesAndDefaults) {
     </Cards>)");
   const CardData& data = Cards();
   ASSERT_EQ(data.CardTypes.size(), 4u);
-  ASSERT_EQ(data.CardIdTable.size(), 6u);  // hidden + 3 + 0 + 1 + 1
+  ASSERT_GE(data.CardIdTable.size(), 6u);  // hidden + 3 + 0 + 1 + 1 (never shrinks)
+  EXPECT_EQ(data.CardIdTable[5], CardTypeByName(u"king"));
+  EXPECT_EQ(CardTypeById(6), &HiddenCardType());
   const CardType* three = CardTypeByName(u"three");
   for (int id = 1; id <= 3; ++id) EXPECT_EQ(data.CardIdTable[id], three);
   EXPECT_EQ(three->copies, 3);
@@ -77,6 +79,28 @@ TEST(CardData, IdsOutsideTheTableAreTheHiddenCard) {
   for (int id = 2; id <= 4; ++id) EXPECT_EQ(CardTypeById(id), hidden);
 }
 
+TEST(CardData, OutsizedValuesAreBounded) {
+  // Ids stop at 127 (one signed byte on the wire); a Valence is held to +-1000000, so sums over
+  // a whole deck cannot overflow.
+  LoadText(R"(<Cards><X Name="many" Count="1000" Valence="2147483647"/>
+                <X Name="late" Number="3"/><X Name="low" Valence="-2147483648"/></Cards>)");
+  const CardData& data = Cards();
+  ASSERT_EQ(data.CardIdTable.size(), 128u);
+  EXPECT_EQ(CardTypeById(127)->Name, u"many");
+  EXPECT_EQ(CardTypeByName(u"many")->copies, 127);
+  EXPECT_EQ(CardTypeByName(u"late")->copies, 0);
+  EXPECT_EQ(CardTypeByName(u"many")->Valence, 1000000);
+  EXPECT_EQ(CardTypeByName(u"low")->Valence, -1000000);
+}
+
+TEST(CardData, FaceThatCannotLoadShowsTheCardBack) {
+  LoadCardBack();
+  LoadCardTypesFromText(R"(<Cards><X Name="a" Image="a.png"/><X Name="b" Image=""/></Cards>)",
+                        [](const std::string& file) { return file == "Cards/a.png" ? 70000 : 0; });
+  EXPECT_EQ(CardTypeByName(u"a")->image, 70000);
+  EXPECT_EQ(CardTypeByName(u"b")->image, 1);  // never image 0, the logo
+}
+
 TEST(CardData, BrokenFileGivesNoCards) {
   LoadText("<Cards><X Name=\"a\"");
   EXPECT_TRUE(Cards().CardTypes.empty());
@@ -101,7 +125,10 @@ TEST(CommittedCards, DeckAndTutorialIds) {
   game_test::LoadCommittedCards();
   const CardData& data = Cards();
   EXPECT_EQ(data.CardTypes.size(), 39u);
-  ASSERT_EQ(data.CardIdTable.size(), 51u);  // ids 1..50
+  // Ids 1..50; the table never shrinks, so an earlier, larger load may leave hidden entries.
+  ASSERT_GE(data.CardIdTable.size(), 51u);
+  for (size_t id = 51; id < data.CardIdTable.size(); ++id)
+    EXPECT_EQ(data.CardIdTable[id], &HiddenCardType()) << id;
 
   std::map<int32_t, int> perNumber;
   for (size_t id = 1; id <= 50; ++id) ++perNumber[CardTypeById(static_cast<int32_t>(id))->Number];
