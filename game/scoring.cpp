@@ -41,6 +41,7 @@ int32_t PowerOfTwo(int32_t exponent) {
 constexpr int32_t kAnnounceMs = 2500;
 constexpr int32_t kStepMs = 400;
 constexpr int32_t kMissionMarkerFirst = 101;  // marker image controls of the mission window
+constexpr size_t kMissionMarkers = 4;         // 101..104; the server's card count is not trusted
 constexpr int32_t kMarkerLocal = 5, kMarkerOpponent = 6;  // images "Cards/Down.png", "Cards/Up.png"
 
 struct SetAward {
@@ -156,8 +157,9 @@ int32_t CheckMission(MatchState& match, int32_t player) {
   for (size_t i = 0; i < match.missionCards.size(); ++i) {
     if (!HoldsId(side, match.missionCards[i])) continue;
     ++count;
-    Hooks().setControlImage(kMissionMarkerFirst + static_cast<int32_t>(i),
-                            (player & 1) == 0 ? kMarkerLocal : kMarkerOpponent);
+    if (i < kMissionMarkers)
+      Hooks().setControlImage(kMissionMarkerFirst + static_cast<int32_t>(i),
+                              (player & 1) == 0 ? kMarkerLocal : kMarkerOpponent);
   }
   if (count == static_cast<int32_t>(match.missionCards.size())) side.flags |= FlagMissionComplete;
   return count;

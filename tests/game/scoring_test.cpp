@@ -227,6 +227,15 @@ TEST_F(Scoring, MissionMarksAndCompletes) {
   EXPECT_EQ(CheckMission(t.match, 0), 1);
   EXPECT_EQ(t.side(0).flags & FlagMissionComplete, FlagMissionComplete);
   EXPECT_EQ(CheckMission(t.match, 0), 0);  // complete: not counted again
+
+  // More cards than the window has markers (the count comes from the server): markers stop at
+  // control 104, the count and the completion still take every card.
+  t.side(1).flags = 0;
+  t.match.missionCards.assign(6, king->id);
+  marks.clear();
+  EXPECT_EQ(CheckMission(t.match, 1), 6);
+  EXPECT_EQ(marks, (std::vector<std::pair<int32_t, int32_t>>{{101, 6}, {102, 6}, {103, 6}, {104, 6}}));
+  EXPECT_EQ(t.side(1).flags & FlagMissionComplete, FlagMissionComplete);
   Hooks().setControlImage = [](int32_t, int32_t) {};
 }
 
