@@ -101,11 +101,6 @@ bool SendTestKey(uint64_t windowXid, int32_t sdlKey) {
   return symbol != NoSymbol && TypeKeySym(windowXid, symbol);
 }
 
-bool SendTestCharacter(uint64_t windowXid, char character) {
-  bool plain = (character >= 'a' && character <= 'z') || (character >= '0' && character <= '9');
-  return plain && TypeKeySym(windowXid, static_cast<KeySym>(character));
-}
-
 bool WindowRootPosition(uint64_t windowXid, int32_t& x, int32_t& y) {
   return Guarded([&](Display* display) {
     int rootX = 0, rootY = 0;

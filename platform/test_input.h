@@ -10,8 +10,8 @@ bool TestInputAvailable();                             // an X display with XTes
 bool SendTestPointer(uint64_t windowXid, int32_t x, int32_t y);  // moves the pointer to the
                                                        // window's (x, y)
 bool SendTestButton(int32_t button, bool down);        // 1..3 at the pointer
-bool SendTestKey(uint64_t windowXid, int32_t sdlKey);  // focus to the window, press and release
-bool SendTestCharacter(uint64_t windowXid, char character);  // an ASCII letter or digit typed
+bool SendTestKey(uint64_t windowXid, int32_t sdlKey);  // focus to the window, press and release;
+                                                       // printable ASCII keys by their symbol
 bool WindowRootPosition(uint64_t windowXid, int32_t& x, int32_t& y);  // top-left on the screen
 
 }  // namespace platform

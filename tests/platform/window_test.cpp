@@ -19,9 +19,10 @@ constexpr uint64_t kPatienceMs = 5000;
 // Polls window events (and samples input after each round) until done() holds; false when it
 // does not within the bound. Every event polled meanwhile goes to seen().
 bool PumpUntil(const std::function<bool()>& done,
-               const std::function<void(const WindowEvent&)>& seen = nullptr) {
+               const std::function<void(const WindowEvent&)>& seen = nullptr,
+               uint64_t patienceMs = kPatienceMs) {
   uint64_t start = NowMs();
-  while (NowMs() - start < kPatienceMs) {
+  while (NowMs() - start < patienceMs) {
     for (WindowEvent e = PollWindowEvent(); e.Type != WindowEventType::NoEvent;
          e = PollWindowEvent())
       if (seen) seen(e);
@@ -32,17 +33,28 @@ bool PumpUntil(const std::function<bool()>& done,
   return false;
 }
 
-// Waits for the first event of the type; its menu id, or -1 when none came.
-int32_t WaitForEvent(WindowEventType type) {
+// Sends a key and pumps until done(); sends it again, at most five times, when a second passes
+// without it (a window that another program opened may have taken the focus in between).
+bool SendKeyUntil(int32_t sdlKey, const std::function<bool()>& done,
+                  const std::function<void(const WindowEvent&)>& seen = nullptr) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!SendTestKey(WindowXid(), sdlKey)) return false;
+    if (PumpUntil(done, seen, 1000)) return true;
+  }
+  return false;
+}
+
+// Sends the key until an event of the type comes; its menu id, or -1 when none came.
+int32_t KeyEvent(int32_t sdlKey, WindowEventType type) {
   int32_t menuId = -1;
   bool found = false;
-  PumpUntil([&] { return found; },
-            [&](const WindowEvent& e) {
-              if (!found && e.Type == type) {
-                found = true;
-                menuId = e.MenuId;
-              }
-            });
+  SendKeyUntil(sdlKey, [&] { return found; },
+               [&](const WindowEvent& e) {
+                 if (!found && e.Type == type) {
+                   found = true;
+                   menuId = e.MenuId;
+                 }
+               });
   return found ? menuId : -1;
 }
 
@@ -84,8 +96,7 @@ TEST_F(WindowTest, ReopeningReplacesTheWindowAndTheShortcutReachesTheNewOne) {
     ASSERT_NE(xid, previous);
     if (previous) EXPECT_FALSE(IsWindowViewable(static_cast<unsigned long>(previous)));
     ASSERT_TRUE(AddKeyboardShortcut(kSdlKeyF12, 1));
-    ASSERT_TRUE(SendTestKey(xid, kSdlKeyF12));
-    EXPECT_EQ(WaitForEvent(WindowEventType::Menu), 1) << "round " << round;
+    EXPECT_EQ(KeyEvent(kSdlKeyF12, WindowEventType::Menu), 1) << "round " << round;
     previous = xid;
   }
 }
@@ -93,7 +104,10 @@ TEST_F(WindowTest, ReopeningReplacesTheWindowAndTheShortcutReachesTheNewOne) {
 TEST_F(WindowTest, CloseRequestIsAnEventAndTheWindowStays) {
   ASSERT_TRUE(OpenWindow(300, 200, u"close me"));
   ASSERT_TRUE(SendWindowCloseRequest(static_cast<unsigned long>(WindowXid())));
-  EXPECT_EQ(WaitForEvent(WindowEventType::CloseRequest), 0);
+  bool closed = false;
+  EXPECT_TRUE(PumpUntil([&] { return closed; }, [&](const WindowEvent& e) {
+    closed = closed || e.Type == WindowEventType::CloseRequest;
+  }));
   EXPECT_TRUE(WindowIsOpen());
   EXPECT_TRUE(IsWindowViewable(static_cast<unsigned long>(WindowXid())));
 }
@@ -115,13 +129,11 @@ TEST_F(WindowTest, KeysReleasedOnceAndTheLastCharacterTyped) {
   ASSERT_TRUE(OpenWindow(300, 200, u"keys"));
   const struct { int32_t sdlKey; } keys[] = {{kSdlKeyLeft}, {kSdlKeyBackspace}, {kSdlKeyEnd}};
   for (const auto& k : keys) {
-    ASSERT_TRUE(SendTestKey(WindowXid(), k.sdlKey));
-    EXPECT_TRUE(PumpUntil([&] { return KeyReleased(k.sdlKey); })) << k.sdlKey;
+    EXPECT_TRUE(SendKeyUntil(k.sdlKey, [&] { return KeyReleased(k.sdlKey); })) << k.sdlKey;
     EXPECT_FALSE(KeyReleased(k.sdlKey)) << "once per release";
   }
-  ASSERT_TRUE(SendTestCharacter(WindowXid(), 'q'));
   char16_t typed = 0;
-  EXPECT_TRUE(PumpUntil([&] { return (typed = LastCharacterTyped()) != 0; }));
+  EXPECT_TRUE(SendKeyUntil('q', [&] { return (typed = LastCharacterTyped()) != 0; }));
   EXPECT_EQ(typed, u'q');
   EXPECT_EQ(LastCharacterTyped(), 0) << "cleared by reading";
 }

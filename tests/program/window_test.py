@@ -163,14 +163,18 @@ def screenshot_fault(path):
 
 
 def take_screenshot(window, settings):
-    """Presses F12 and waits (bounded) for the PNG it writes; its path."""
-    xdotool("key", "--window", window, "F12")
-    deadline = time.time() + 15
-    while time.time() < deadline:
-        names = [n for n in os.listdir(settings) if n.endswith(".png")]
-        if names and read_png(os.path.join(settings, names[0])) is not None:
-            return os.path.join(settings, names[0])
-        time.sleep(0.1)
+    """Presses F12 and waits (bounded) for the PNG it writes; its path. The key goes through
+    XTest to the focused window, so the window is focused first; when another window takes the
+    focus in between, the key is lost and is pressed again, at most four times."""
+    for _ in range(4):
+        xdotool("windowfocus", window)
+        xdotool("key", "--window", window, "F12")
+        deadline = time.time() + 4
+        while time.time() < deadline:
+            names = [n for n in os.listdir(settings) if n.endswith(".png")]
+            if names and read_png(os.path.join(settings, names[0])) is not None:
+                return os.path.join(settings, names[0])
+            time.sleep(0.1)
     fail("no screenshot in " + settings)
 
 
