@@ -121,8 +121,13 @@ int32_t FittingCount(const TextObject& text, std::u16string_view line, float sca
 
 float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
-// Nearest integer, halves to even (the rounding mode in force).
-int32_t RoundEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
+// Nearest integer, halves to even (the rounding mode in force); a value outside the 32-bit
+// range (a font file may hold any metrics) gives -2147483648.
+int32_t RoundEven(double value) {
+  double rounded = std::nearbyint(value);
+  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;
+  return static_cast<int32_t>(rounded);
+}
 
 struct Point {
   float X, Y;
@@ -152,7 +157,8 @@ void DrawGlyph(const TextObject& text, const Glyph& g, const Pen& pen, float x, 
   const float s = pen.Size, t = pen.Slant;
   std::array<Point, 4> p;
   p[0] = {pen.X + (static_cast<float>(g.OutlayX) +
-                   static_cast<float>(g.OutlayHeight - g.OutlayY) * t * text.AlignY) * s,
+                   (static_cast<float>(g.OutlayHeight) - static_cast<float>(g.OutlayY)) * t *
+                       text.AlignY) * s,
           pen.Y + static_cast<float>(g.OutlayY) * s};
   const float w = static_cast<float>(g.SourceWidth) * s;
   const float h = static_cast<float>(g.SourceHeight) * s;
@@ -180,8 +186,8 @@ void DrawGlyph(const TextObject& text, const Glyph& g, const Pen& pen, float x, 
                                  static_cast<int64_t>(pen.Color & 0xFFFFFF);
 
   if (facing < 0.0f) {
-    platform::SourceRect source{g.SourceX, font.FlippedHeight - g.SourceY - g.SourceHeight,
-                                g.SourceWidth, g.SourceHeight};
+    const double flippedY = static_cast<double>(font.FlippedHeight) - g.SourceY - g.SourceHeight;
+    platform::SourceRect source{g.SourceX, RoundEven(flippedY), g.SourceWidth, g.SourceHeight};
     platform::QuadCorners back{q[3], q[2], q[1], q[0]};
     for (platform::ScreenCorner& corner : back) {
       corner.X += x;

@@ -221,6 +221,22 @@ TEST_F(TextObjectTest, ItalicAndBendMoveTheCorners) {
   for (size_t i = 1; i < quads.size(); ++i) EXPECT_GT(quads[i].Corners[0].Y, quads[i - 1].Corners[0].Y);
 }
 
+// A font file may hold any 32-bit metrics; drawing them stays defined, and a source position
+// beyond the 32-bit range reads as -2147483648.
+TEST_F(TextObjectTest, ExtremeMetricsStayDefined) {
+  gui::AddGlyph(*font_, {u'A', 0, -2, kAdvance, INT32_MAX, INT32_MAX, INT32_MIN, 8, 16});
+  gui::SetTextItalic(object_, 10);  // the slant's pivot takes OutlayHeight - OutlayY
+  std::vector<RecordedQuad> front = Draw(u"A");
+  ASSERT_EQ(front.size(), 1u);
+  EXPECT_EQ(front[0].Source.X, INT32_MIN);
+  EXPECT_EQ(front[0].Source.Y, INT32_MIN);
+  gui::SetTextRotation(object_, 0, 180, 0);
+  std::vector<RecordedQuad> back = Draw(u"A");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Image, font_->FlippedTexture);
+  EXPECT_EQ(back[0].Source.Y, INT32_MIN);  // 32 - INT32_MIN - 16 does not fit
+}
+
 // A word too wide for the line is broken where the line is full rather than left out.
 TEST_F(TextObjectTest, WordWiderThanTheLineIsBrokenWhenDrawn) {
   gui::SetTextWrapWidth(object_, 25);
