@@ -102,7 +102,7 @@ ListScan ScanList(std::u16string_view list, int32_t index) {
       }
     } else if (unit == kListSeparator && depth == 1) {
       ++scan.count;
-      if (index > 0 && scan.count == index + 1) {
+      if (index > 0 && int64_t(scan.count) == int64_t(index) + 1) {   // index may be INT32_MAX
         scan.end = i;
         return scan;
       }

@@ -233,6 +233,7 @@ TEST_F(BuiltinsTest, Lists) {
       {"Take(List('ab', 'cd'), 3)", S, ""},
       {"Take(List('ab'), 0)", S, ""},
       {"Take(List('ab'), -1)", S, ""},
+      {"Take(List('ab', 'cd'), 2147483647)", S, ""},
       {"Take(List('a', List('x', 'y')), 2)", S, "[x|y]"},
       {"Take(List('a', List('x', 'y')), 3)", S, ""},
       {"Take(List(List('x', List('p')), 'b'), 1)", S, "[x|[p]]"},
