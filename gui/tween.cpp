@@ -57,8 +57,9 @@ float GetTweenValue(int32_t tween) {
 int32_t SetTween(int32_t tween, float target, float duration, EasingProcedure easing, float delay) {
   Tween* record = TweenByNumber(tween);
   if (!record || target == record->To) return 0;
-  if (easing) record->Easing = easing;
+  // The value is taken before a new easing replaces the old, so a retarget never jumps.
   record->From = GetTweenValue(tween);
+  if (easing) record->Easing = easing;
   record->To = target;
   double now = static_cast<double>(Now());
   double start = now + static_cast<double>(delay) * 1000.0;

@@ -57,6 +57,13 @@ TEST_F(TweenTest, RetargetWithoutJumpAndSameTargetChangesNothing) {
   EXPECT_EQ(TweenByNumber(t)->StartTime, 11000);
   SetTween(t, 2.0f, 0.0f, nullptr, 0.0006f);
   EXPECT_EQ(TweenByNumber(t)->StartTime, 11001);
+  // A new easing mid-move does not jump either: the value is taken with the old one.
+  SetTween(t, 100.0f, 1.0f, EaseQuadIn, 0.0f);   // from 1 at 11000
+  At(11250);
+  SetTween(t, 40.0f, 1.0f, EaseLinearHalf, 0.0f);
+  EXPECT_FLOAT_EQ(GetTweenValue(t), 1.0f + 0.0625f * 99.0f);
+  At(11750);
+  EXPECT_EQ(GetTweenValue(t), 40.0f);            // EaseLinearHalf arrives at half time
   FreeTween(t);
 }
 
