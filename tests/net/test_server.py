@@ -7,10 +7,10 @@ field code), so that one misreading of the protocol is not made on both sides.
 Usage: test_server.py SCENARIO
   SCENARIO is a JSON file, or JSON text when it starts with "{".
 
-The server listens on 127.0.0.1 on a port the system picks and prints "port N" on stdout. It
-then accepts one connection per entry of "connections" (or one for "steps") and plays that
-entry's steps in order. Once every step has run it prints "done" and keeps the connections
-open until the client closes them or stdin closes; any message the client sends after that is
+The server listens on 127.0.0.1 on a port the system picks and prints "port N" on stdout (the
+transcript of every message goes to stderr). It then accepts one connection per entry of
+"connections" (or one for "steps") and plays that entry's steps in order. Once every step has
+run it prints "done" and keeps the connections open until the client closes them or stdin closes; any message the client sends after that is
 a failure. It exits with 0 when the whole scenario ran, or prints "FAIL: ..." on stderr and
 exits with 1 at the first difference, when a wait runs out ("timeout", seconds, default 10)
 or when stdin closes before the end.
@@ -143,8 +143,14 @@ class Server:
         self.fillers = []
 
     def say(self, line):
+        """A line for the test that started the server: "port N" and "done"."""
         sys.stdout.write(line + "\n")
         sys.stdout.flush()
+
+    def log(self, line):
+        """The transcript, on stderr, which nobody has to read for the server to go on."""
+        sys.stderr.write("server: " + line + "\n")
+        sys.stderr.flush()
 
     def wait(self, sock, what):
         """Waits until sock is readable; stdin closing or the time running out fails."""
@@ -178,7 +184,7 @@ class Server:
             raise Failure("reserved header bytes are not zero: " + header.hex())
         payload = self.receive_exactly(conn, length - HEADER_SIZE, what)
         name, values = decode_client(payload)
-        self.say("recv %s %s" % (name, shown(values)))
+        self.log("recv %s %s" % (name, shown(values)))
         return header + payload, name, values
 
     # --- Steps --------------------------------------------------------------------------
@@ -202,7 +208,7 @@ class Server:
 
     def send(self, conn, data, what):
         conn.sendall(data)
-        self.say("sent " + what)
+        self.log("sent " + what)
 
     def answer_login(self, conn, guests):
         _, name, values = self.read_message(conn, "LoginRequest")
@@ -293,7 +299,7 @@ class Server:
         for number, steps in enumerate(connections, 1):
             self.wait(self.listener, "connection %d" % number)
             conn, _ = self.listener.accept()
-            self.say("accepted %d" % number)
+            self.log("accepted %d" % number)
             conn = self.play(conn, steps, guests)
             if conn is not None:
                 still_open.append(conn)
