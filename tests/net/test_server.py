@@ -10,10 +10,10 @@ Usage: test_server.py SCENARIO
 The server listens on 127.0.0.1 on a port the system picks and prints "port N" on stdout (the
 transcript of every message goes to stderr). It then accepts one connection per entry of
 "connections" (or one for "steps") and plays that entry's steps in order. Once every step has
-run it prints "done" and keeps the connections open until the client closes them or stdin closes; any message the client sends after that is
-a failure. It exits with 0 when the whole scenario ran, or prints "FAIL: ..." on stderr and
-exits with 1 at the first difference, when a wait runs out ("timeout", seconds, default 10)
-or when stdin closes before the end.
+run it prints "done" and keeps the connections open until the client closes them or stdin
+closes; any message the client sends after that is a failure. It exits with 0 when the whole
+scenario ran, or prints "FAIL: ..." on stderr and exits with 1 at the first difference, when a
+wait runs out ("timeout", seconds, default 10) or when stdin closes before the end.
 
 Scenario keys:
   "accept": false         never accept: the listen queue is filled, so a connect hangs
