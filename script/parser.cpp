@@ -168,11 +168,10 @@ SyntaxNode* ParseScript(ScriptCompiler& c) {
           return nullptr;
         }
         afterOperand = false;
-        // A prefix operator reduces nothing: whatever lies on the stack still waits for the
-        // operand that starts here («- -3», «!!a» nest instead of failing).
-        bool prefix = token->argumentCount == 1;
-        if (!prefix && !ReduceOperators(c, sequence ? token->precedence + 1 : token->precedence))
-          return nullptr;
+        // A prefix operator reduces too, so one directly after another prefix operator of at
+        // least its strength finds that one without its operand: «- -3» and «!!a» fail, while
+        // «-(-3)», «!(!a)» and «!-a» nest.
+        if (!ReduceOperators(c, sequence ? token->precedence + 1 : token->precedence)) return nullptr;
         if (sequence && !c.operators.empty() && c.operators.back()->kind == NodeKind::Operator &&
             c.operators.back()->value == u';') {
           AddArgument(c, 1);

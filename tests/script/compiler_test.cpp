@@ -94,7 +94,7 @@ TEST_F(CompilerTest, ChosenOverloadAndConversions) {
       {u"-2.5", "-2.5f"},
       {u"-$80000000", "-2147483648"},
       {u"-n", "Minus:ii(n@L0)"},
-      {u"- -3", "Minus:ii(-3)"},
+      {u"-(-3)", "Minus:ii(-3)"},
       {u"Abs(r)", "Abs:ff(r@L1)"},
       {u"Max(1)", "Max:iii_(1)"},
       {u"Max(1, 2, 3, 4)", "Max:iii_(1,2,3,4)"},
