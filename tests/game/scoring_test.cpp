@@ -35,8 +35,12 @@ class Scoring : public ::testing::Test {
     g_announced.clear();
     Hooks().showAnnouncement = RecordAnnouncement;
     app::ClientState.TutorialStep = 0;
+    Match() = MatchState{};  // some cases run on the global record
   }
-  void TearDown() override { app::FreeTask(-1); }
+  void TearDown() override {
+    app::FreeTask(-1);
+    Match() = MatchState{};  // its piles may point at this test's cards
+  }
   void PutAll(Pile& pile, std::initializer_list<const char16_t*> names) {
     for (const char16_t* name : names) t.Put(pile, name);
   }
