@@ -294,6 +294,17 @@ const GuiEvent* ApplyReaction(Control& control, const Reaction& reaction) {
 
 void HideControlRecord(Control& control, int32_t hidden) {
   control.Hidden = hidden != 0 ? 1 : 0;
+  // Keys never edit a hidden field: hiding the focused control, or a control holding it, ends
+  // the edit.
+  if (control.Hidden != 0) {
+    for (const Control* c = Gui().EditControl; c != nullptr;
+         c = c->OwnerList != nullptr ? c->OwnerList->Owner : nullptr) {
+      if (c == &control) {
+        Gui().EditControl = nullptr;
+        break;
+      }
+    }
+  }
   if (control.Hidden == 0 && control.Type != nullptr) {
     ApplyReaction(control, control.Type->OnVisible);
   }

@@ -12,6 +12,9 @@
 #include "app/shell/main_screen.h"
 #include "app/tasks.h"
 #include "game/table_layout.h"
+#include "gui/builtins_gui.h"
+#include "gui/draw.h"
+#include "gui/input.h"
 #include "gui/sprite.h"
 #include "gui/text_object.h"
 #include "platform/image.h"
@@ -36,6 +39,7 @@ void StartProgram() {
   }
   gui::InitSpriteRegistry();             // registry defaults
   gui::InitTextObjectRegistry();
+  gui::RegisterAllBuiltins();            // before any script is compiled
   game::ComputeScreenMetrics(1600, 900);  // the metrics for scale 1.0
   app::LoadSettings();                   // with the window-size list
   OpenMainScreen(1);                     // window, screen, resources
@@ -59,8 +63,10 @@ void EndProgram(int32_t status) {
 
 bool RunFrame() {
   platform::SampleInput();  // mouse and keyboard, once for the frame
+  gui::UpdateMouseButtons();
   for (;;) {                // one pass per window event, and one more when none is left
     platform::WindowEvent event = platform::PollWindowEvent();
+    gui::ProcessGuiInput(-1, 0);  // queues the GUI events of this pass
     if (!HandleWindowEvent(event)) return false;
     if (event.Type == platform::WindowEventType::NoEvent) break;
   }
@@ -85,6 +91,7 @@ bool HandleWindowEvent(const platform::WindowEvent& event) {
 
 void DrawFrame() {
   platform::ClearScreen(kBackgroundColor);
+  gui::DrawAllControls();
   gui::DisplaySprite(kCursorImage, static_cast<float>(platform::MouseX()),
                      static_cast<float>(platform::MouseY()), -200.0f);
 }
