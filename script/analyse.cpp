@@ -14,9 +14,9 @@ namespace script {
 
 namespace {
 
-const std::u16string kOnlyVariables =
+constexpr char16_t kOnlyVariables[] =
     u"Semantischer Fehler: Nur Variablen kann ein Wert zugewiesen werden.";
-const std::u16string kOnlyTypes =
+constexpr char16_t kOnlyTypes[] =
     u"Semantischer Fehler: Nur die Typen Integer(i), Float(f) und String(s) sind möglich.";
 
 ValueType TypeOfLetter(char letter) {

@@ -35,7 +35,7 @@ const OperatorRow* FindOperator(int64_t value) {
   return nullptr;
 }
 
-const std::u16string kOperatorExpected = u"Syntaktischer Fehler: Es wird ein Operator erwartet.";
+constexpr char16_t kOperatorExpected[] = u"Syntaktischer Fehler: Es wird ein Operator erwartet.";
 
 int32_t TopOperatorPrecedence(const ScriptCompiler& c) {
   return c.operators.empty() ? -1 : c.operators.back()->precedence;
