@@ -11,6 +11,7 @@
 //   , ( )                     punctuation
 //   '...'                     string literal: \n line feed, \t tab, \x the character x
 //   blanks, line ends         skipped;  code 0 ends the text;  anything else is an error
+#include <algorithm>
 #include <bit>
 
 #include "platform/number_text.h"
@@ -45,7 +46,8 @@ void AddOperator(ScriptCompiler& c, std::u16string_view text) {
 
 int32_t LexScript(ScriptCompiler& c) {
   const std::u16string& s = c.source;
-  const size_t n = s.size();
+  // The code 0 ends the text wherever it stands, inside a literal or a comment too.
+  const size_t n = std::min(s.size(), s.find(u'\0'));
   auto at = [&](size_t i) -> char16_t { return i < n ? s[i] : u'\0'; };
   size_t i = 0;
   while (c.error.empty()) {

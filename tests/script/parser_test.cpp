@@ -1,6 +1,9 @@
 // Lexing and parsing: source text to a compact tree dump, and to the exact error text.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/utf.h"
 #include "script/compiler.h"
 
@@ -108,7 +111,15 @@ TEST(ParserTest, SourceToErrorText) {
 }
 
 TEST(ParserTest, NulCodeEndsTheText) {
-  EXPECT_EQ(Parse(std::u16string(u"1 + 2\0 ä", 8)), "+(1,2)");
+  using namespace std::string_literals;   // the literals keep their embedded code 0
+  const std::pair<std::u16string, std::string> rows[] = {
+      {u"1 + 2\0 ä"s, "+(1,2)"},
+      {u"1 // c\0\n+ 2"s, "1"},
+      {u"1 /* c\0 */ + 2"s, "1"},
+      {u"'a\0'"s, "error: Lexikalischer Fehler: Nicht abgeschlossene Zeichenkette"},
+      {u"'a\\\0'"s, "error: Lexikalischer Fehler: Nicht abgeschlossene Zeichenkette"},
+  };
+  for (const auto& [source, tree] : rows) EXPECT_EQ(Parse(source), tree) << platform::Utf16ToUtf8(source);
 }
 
 }  // namespace
