@@ -162,6 +162,7 @@ TEST_F(ConnectionTest, LengthAboveOneMebibyteClosesWithoutAllocating) {
       peer_.Close();
       int port = peer_.Listen();
       connection_ = platform::TcpConnect("127.0.0.1", port, nullptr, nullptr);
+      ASSERT_NE(connection_, 0);
       ASSERT_TRUE(peer_.Accept());
     }
     EXPECT_EQ(WriteAndReceive(Frame(length, {1, 2, 3})), 0);
