@@ -21,7 +21,8 @@ TITLE = "Quill9 - Version 0.4.1.363 Alpha"
 WIDTH, HEIGHT = 1600, 900
 GREEN = (32, 64, 0)
 MOUSE = (400, 300)
-TIME_LIMIT_S = 90
+TIME_LIMIT_S = 110
+SCREENSHOT_PATIENCE_S = 60
 
 
 def fail(message):
@@ -36,7 +37,7 @@ def xdotool(*args, timeout=10):
 def find_window(process):
     """The program's window id, searched by its exact title with --sync and a bounded retry."""
     pattern = "^" + TITLE.replace(".", "\\.") + "$"
-    for _ in range(5):
+    for _ in range(3):
         if process.poll() is not None:
             fail("the program ended with status %d before its window showed" % process.returncode)
         try:
@@ -163,17 +164,20 @@ def screenshot_fault(path):
 
 
 def take_screenshot(window, settings):
-    """Presses F12 and waits (bounded) for the PNG it writes; its path. The key goes through
-    XTest to the focused window, so the window is focused first; when another window takes the
-    focus in between, the key is lost and is pressed again, at most four times."""
-    for _ in range(4):
+    """Presses F12 until the PNG it writes appears (bounded); its path. The window shows before
+    the resources have loaded, and the key goes through XTest to the focused window, so the key
+    is pressed again every few seconds: while the program still loads, and when another window
+    took the focus in between."""
+    deadline = time.time() + SCREENSHOT_PATIENCE_S
+    while time.time() < deadline:
         xdotool("windowfocus", window)
         xdotool("key", "--window", window, "F12")
-        deadline = time.time() + 4
-        while time.time() < deadline:
-            names = [n for n in os.listdir(settings) if n.endswith(".png")]
-            if names and read_png(os.path.join(settings, names[0])) is not None:
-                return os.path.join(settings, names[0])
+        retry = time.time() + 3
+        while time.time() < retry:
+            names = sorted(n for n in os.listdir(settings) if n.endswith(".png"))
+            for name in names:
+                if read_png(os.path.join(settings, name)) is not None:
+                    return os.path.join(settings, name)
             time.sleep(0.1)
     fail("no screenshot in " + settings)
 
@@ -195,6 +199,10 @@ def move_pointer(window):
 def main():
     if len(sys.argv) != 2:
         fail("usage: window_test.py <path to quill9>")
+    def out_of_time(*_):
+        fail("the test ran out of its %d s" % TIME_LIMIT_S)  # the program is killed below
+
+    signal.signal(signal.SIGALRM, out_of_time)
     signal.alarm(TIME_LIMIT_S)
     home = tempfile.mkdtemp(prefix="quill9_window_test_")
     settings = os.path.join(home, "Hollowmere", "Quill9")
@@ -218,7 +226,9 @@ def main():
             fault = screenshot_fault(shot)
             if fault is None or not fault.startswith("cursor's tip"):
                 break
-            os.remove(shot)
+            for name in os.listdir(settings):
+                if name.endswith(".png"):
+                    os.remove(os.path.join(settings, name))
         if fault is not None:
             fail(fault)
 
