@@ -32,6 +32,8 @@ struct Builder {
   XmlDocument* document;
   std::deque<OpenNode> open;
   XmlNode* cdata = nullptr;                         // the CDATA section being read, if any
+  XML_Parser parser = nullptr;
+  bool tooDeep = false;                             // stopped at an element beyond kMaxXmlDepth
 };
 
 int32_t Utf16Units(const char* text, int length) {
@@ -58,6 +60,12 @@ XmlNode* AddChild(Builder& builder, XmlNodeType type, std::string name) {
 
 void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes) {
   Builder& builder = *static_cast<Builder*>(data);
+  if (builder.tooDeep) return;
+  if (builder.open.size() > static_cast<size_t>(kMaxXmlDepth)) {   // open counts the document too
+    builder.tooDeep = true;
+    XML_StopParser(builder.parser, XML_FALSE);
+    return;
+  }
   OpenNode& parent = builder.open.back();
   int32_t earlier = parent.seen[name]++;
   std::string path = parent.node->path + "/" + name;
@@ -116,7 +124,7 @@ XmlParseResult ParseXmlMemory(std::string_view bytes, const char* encoding, bool
   if (!parser) return result;
   XmlDocumentPtr document(new XmlDocument);
   document->root = &document->nodes.emplace_back();
-  Builder builder{document.get(), {}, nullptr};
+  Builder builder{document.get(), {}, nullptr, parser};
   builder.open.emplace_back().node = document->root;
   XML_SetUserData(parser, &builder);
   XML_SetElementHandler(parser, OnStartElement, OnEndElement);
@@ -146,6 +154,8 @@ XmlParseResult ParseXmlMemory(std::string_view bytes, const char* encoding, bool
     result.column = static_cast<int32_t>(XML_GetCurrentColumnNumber(parser)) + 1;
     const XML_LChar* message = XML_ErrorString(XML_GetErrorCode(parser));
     result.message = message ? message : "";
+    if (builder.tooDeep)
+      result.message = "elements nested deeper than " + IntToUtf8(kMaxXmlDepth) + " levels";
   }
   XML_ParserFree(parser);
   return result;

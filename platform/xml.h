@@ -48,6 +48,10 @@ struct XmlDocument;           // owns every node; nodes live as long as the docu
 struct XmlDocumentDeleter { void operator()(XmlDocument* document) const; };
 using XmlDocumentPtr = std::unique_ptr<XmlDocument, XmlDocumentDeleter>;
 
+// Elements nested deeper than this are a syntax error: the trees built from a document, and
+// the paths of its nodes, grow with the depth, and no document of ours comes near it.
+constexpr int32_t kMaxXmlDepth = 256;
+
 struct XmlParseResult {
   XmlStatus status = XmlStatus::CannotRead;
   XmlDocumentPtr document;    // set only when status is Ok

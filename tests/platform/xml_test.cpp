@@ -59,6 +59,30 @@ TEST(Xml, UnfinishedParseKeepsCompleteElements) {
   EXPECT_EQ(Names(XmlFirstChild(XmlDocumentElement(parsed.document.get()))), "1:C 1:C ");
 }
 
+// Nesting is bounded, so a hostile document cannot exhaust the stack of the tree builders or
+// grow the node paths quadratically; both parse modes refuse one level more.
+TEST(Xml, NestingBeyondTheLimitIsASyntaxError) {
+  auto nested = [](int32_t depth) {
+    std::string text;
+    for (int32_t i = 0; i < depth; ++i) text += "<a>";
+    for (int32_t i = 0; i < depth; ++i) text += "</a>";
+    return text;
+  };
+  XmlParseResult deepest = ParseXmlMemory(nested(kMaxXmlDepth));
+  ASSERT_EQ(deepest.status, XmlStatus::Ok);
+  const XmlNode* node = XmlDocumentElement(deepest.document.get());
+  int32_t depth = 0;
+  for (; node; node = XmlFirstChildElement(node)) ++depth;
+  EXPECT_EQ(depth, kMaxXmlDepth);
+  for (bool finish : {true, false}) {
+    XmlParseResult parsed = ParseXmlMemory(nested(kMaxXmlDepth + 1), nullptr, finish);
+    EXPECT_EQ(parsed.status, XmlStatus::SyntaxError) << finish;
+    EXPECT_EQ(parsed.document, nullptr);
+    EXPECT_EQ(parsed.line, 1);
+    EXPECT_EQ(parsed.message, "elements nested deeper than 256 levels");
+  }
+}
+
 TEST(Xml, Utf16InputIsDetected) {
   std::u16string text = u"<R t=\"\u00E4\"/>";
   XmlParseResult parsed = ParseXmlMemory(
