@@ -61,10 +61,14 @@ std::shared_ptr<SoundData> DecodeVorbis(const std::string& bytes, long& rate) {
   auto data = std::make_shared<SoundData>();
   rate = 0;
   bool ok = true;
-  char buffer[8192];
+  // Samples arrive as int16_t in the host's byte order, straight into an int16_t array, so
+  // reading them back is aligned and well defined.
+  int16_t buffer[4096];
+  char* bytesOut = reinterpret_cast<char*>(buffer);
+  const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
   int section = 0;
   for (;;) {
-    long got = ov_read(&vorbis, buffer, sizeof buffer, 0, 2, 1, &section);
+    long got = ov_read(&vorbis, bytesOut, sizeof buffer, bigEndian, 2, 1, &section);
     if (got == 0) break;
     if (got == OV_HOLE) continue;  // a gap in the stream; the rest still decodes
     if (got < 0) {
@@ -79,7 +83,7 @@ std::shared_ptr<SoundData> DecodeVorbis(const std::string& bytes, long& rate) {
     if (rate == 0) rate = info->rate;
     const int channels = info->channels;
     const long values = got / 2;
-    const int16_t* in = reinterpret_cast<const int16_t*>(buffer);
+    const int16_t* in = buffer;
     for (long i = 0; i + channels <= values; i += channels) {
       data->samples.push_back(in[i]);
       data->samples.push_back(channels >= 2 ? in[i + 1] : in[i]);
@@ -256,7 +260,7 @@ bool StartSoundOutput() {
   desired.channels = 2;
   desired.samples = 1024;
   desired.callback = MixAudio;
-  // No obtained spec: SDL converts to the device's format itself, so the mixer always sees ours.
+  // No obtained format: SDL converts to the device's format itself, so the mixer always sees ours.
   if (SDL_OpenAudio(&desired, nullptr) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
