@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -91,6 +92,26 @@ TEST_F(SettingsTest, SaveWritesExactBytesAndLoadReadsThemBack) {
   EXPECT_EQ(ClientState.Width, 1366);
   EXPECT_EQ(ClientState.Height, 768);
   EXPECT_EQ(app::WriteSettingsText(), kSavedFile);  // nothing lost or changed on the way
+}
+
+TEST_F(SettingsTest, FailedSaveKeepsTheOldFileWhole) {
+  app::LoadSettings();
+  ClientState.LoginName = u"old";
+  ASSERT_TRUE(app::SaveSettings());
+  const std::string old = app::WriteSettingsText();
+
+  // The new text cannot be written (its temporary file cannot be created): nothing is lost.
+  ASSERT_EQ(mkdir((File() + ".tmp").c_str(), 0700), 0);
+  ClientState.LoginName = u"new";
+  EXPECT_FALSE(app::SaveSettings());
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(File(), bytes));
+  EXPECT_EQ(bytes, old);
+
+  ASSERT_EQ(rmdir((File() + ".tmp").c_str()), 0);
+  ASSERT_TRUE(app::SaveSettings());
+  ASSERT_TRUE(platform::ReadWholeFile(File(), bytes));
+  EXPECT_EQ(bytes, app::WriteSettingsText());
 }
 
 TEST_F(SettingsTest, NoFileGivesDefaults) {
