@@ -142,6 +142,22 @@ TEST_F(DrawTest, ImagesKeepTheirAspectWhereASideIsMinusOne) {
   platform::FreeImage(image);
 }
 
+TEST_F(DrawTest, APreparedSpriteIsDrawnWithTheElementsPlaceAndAlphaAndLeftAsItWas) {
+  SpriteId sprite = CreateSprite(-1, 0, 0);
+  ASSERT_NE(AddSpriteFrame(sprite, platform::CreateImage(6, 6)), nullptr);
+  SetSpriteSize(sprite, 6, 6);
+  SetSpriteColor(sprite, 0xFF00FF00, 0);
+  ASSERT_NE(CreateControl(1, u"Depth", platform::IntToText(sprite)), 0);
+  std::vector<platform::RecordedQuad> quads = Draw();
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_EQ(quads[0].Corners[0].X, 3.0f);
+  EXPECT_EQ(quads[0].Corners[0].Y, 4.0f);
+  EXPECT_EQ(quads[0].Tint, 0x6400FF00);
+  EXPECT_EQ(SpriteByNumber(sprite)->Frames[0].Color, 0xFF00FF00);
+  EXPECT_EQ(SpriteByNumber(sprite)->X, 0.0f);
+  FreeSprite(sprite);
+}
+
 TEST_F(DrawTest, ItemsSeeTheirPositionWhileTheyAreDrawn) {
   ASSERT_NE(CreateControl(1, u"List", u"30, 40"), 0);
   for (int i = 0; i < 3; ++i) AddItem(1, -1, u"'ab'");
