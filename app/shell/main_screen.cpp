@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/language.h"
 #include "app/settings.h"
+#include "app/sounds.h"
 #include "game/table_layout.h"
 #include "gui/sprite.h"
 #include "platform/files.h"
@@ -57,6 +59,9 @@ void OpenMainScreen(int32_t) {
   if (!platform::OpenScreen(width, height)) FailToOpen("cannot open an OpenGL screen");
   platform::SetTextureFilter(true);
   EnterResourceFolder();
+  app::LoadLanguage(u"");  // the language list and the configured language
+  app::StartSounds();      // sound output and, when sound is on, the sound bank
+  EnterResourceFolder();   // loading the sounds left the working folder on the speech folder
   gui::SetSpriteAnchor(-1, 0.5f, 0.5f);
   LoadImages();
 }

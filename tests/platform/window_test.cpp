@@ -94,7 +94,9 @@ TEST_F(WindowTest, ReopeningReplacesTheWindowAndTheShortcutReachesTheNewOne) {
     ASSERT_TRUE(OpenWindow(300 + round * 10, 200, u"reopened"));
     uint64_t xid = WindowXid();
     ASSERT_NE(xid, previous);
-    if (previous) EXPECT_FALSE(IsWindowViewable(static_cast<unsigned long>(previous)));
+    if (previous) {
+      EXPECT_FALSE(IsWindowViewable(static_cast<unsigned long>(previous)));
+    }
     ASSERT_TRUE(AddKeyboardShortcut(kSdlKeyF12, 1));
     EXPECT_EQ(KeyEvent(kSdlKeyF12, WindowEventType::Menu), 1) << "round " << round;
     previous = xid;
