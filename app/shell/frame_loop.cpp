@@ -13,6 +13,7 @@
 #include "app/tasks.h"
 #include "game/table_layout.h"
 #include "gui/builtins_gui.h"
+#include "gui/design.h"
 #include "gui/draw.h"
 #include "gui/input.h"
 #include "gui/sprite.h"
@@ -28,6 +29,8 @@ namespace {
 
 bool g_screenshotRequested = false;
 
+void EndProgramFromReport(int status) { EndProgram(status); }
+
 }  // namespace
 
 // ---- Start and end ---------------------------------------------------------------------------
@@ -37,6 +40,7 @@ void StartProgram() {
     std::fprintf(stderr, "quill9: no X display\n");
     std::exit(1);
   }
+  gui::SetProgramEnd(EndProgramFromReport);  // a fatal design report ends through our own end
   gui::InitSpriteRegistry();             // registry defaults
   gui::InitTextObjectRegistry();
   gui::RegisterAllBuiltins();            // before any script is compiled
