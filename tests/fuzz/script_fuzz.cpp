@@ -1,14 +1,17 @@
-// Script text, as UTF-8, compiled against the whole built-in catalogue and, when its run is
-// bounded, evaluated: once for its value in its own frame, once assigning its arguments into a
-// copy of that frame, and once more as a child that links to it, the way items link to their
-// control.
+// Script text, as UTF-8, compiled against the whole built-in catalogue (the GUI-state
+// built-ins find no controls) and listed; when its run is bounded, it is evaluated once for its
+// value in its own frame and once assigning its arguments into a copy of that frame. The text
+// is compiled again as a child of the first script (linking to it the way items link to their
+// control, or sharing or copying a scope) and evaluated in a frame of its own.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
+#include "gui/builtins_gui.h"
 #include "platform/clock.h"
 #include "platform/utf.h"
-#include "script/builtins.h"
+#include "script/code.h"
 #include "script/script.h"
 
 namespace {
@@ -37,11 +40,20 @@ bool RunIsBounded(std::string_view text) {
 constexpr int32_t kResultFlags[] = {0, script::kResultInteger, script::kResultFloat,
                                     script::kResultString};
 
+// How the second script takes its scope from the first.
+constexpr int32_t kChildScopes[] = {
+    script::kLinkParentNames,
+    script::kShareParentNames | script::kShareParentValues,
+    script::kCopyParentNames | script::kCopyParentValues,
+    script::kShareGlobalNames | script::kShareGlobalValues,
+    script::kCopyGlobalNames | script::kCopyGlobalValues | script::kLinkParentNames,
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::SetTestClock(1000);
-  script::RegisterBuiltins();
+  gui::RegisterAllBuiltins();
   return 0;
 }
 
@@ -52,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t flags = kResultFlags[size % 4];
   script::Script* parent = script::CreateScript(-1, source, flags, nullptr);
   if (parent) {
+    script::ListCode(parent->code);
     const bool run = RunIsBounded(text);
     if (run) {
       script::RunScript(parent, nullptr, false, 0);
@@ -59,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       script::RunScript(parent, copy, true, 0);
       script::ReleaseScriptFrame(copy);
     }
-    script::Script* child =
-        script::CreateScript(-1, source, script::kLinkParentNames | flags, parent);
+    const int32_t scope = kChildScopes[(size / 4) % std::size(kChildScopes)];
+    script::Script* child = script::CreateScript(-1, source, scope | flags, parent);
     if (child && run) {
       script::ValueFrame* frame = script::CloneScriptVariables(child);
       script::LinkFrameSlots(*frame, *script::ScriptValueArray(parent), child->linkCount);

@@ -1,8 +1,9 @@
 // Texture font files from memory, in both forms, then the loaded font put to use: text made of
-// its own glyphs is measured, wrapped and drawn (plain, then slanted, bent and wrapped) on the
-// recording screen. The chunked form is loaded as given and, since random bytes rarely carry a
-// right CRC, once more with every chunk's CRC made to match, so the chunk bodies get explored.
-// The XML form names its image relative to a folder holding a small PNG, "font.png".
+// its own glyphs is measured, wrapped and drawn (plain; slanted, bent, turned and wrapped;
+// aligned and clipped) on the recording screen. The chunked form is loaded as given and, since
+// random bytes rarely carry a right CRC, once more with every chunk's CRC made to match, so the
+// chunk bodies get explored. The XML form names its image relative to a folder holding a small
+// PNG, "font.png".
 #include <unistd.h>
 
 #include <cstddef>
@@ -69,6 +70,10 @@ void UseFont(gui::TextObjectId object) {
   gui::SetTextRotation(object, 10.0f, 20.0f, 30.0f);
   gui::MeasureText(object, sample, width, height, 2.0f);
   gui::DrawText(object, 400, 300, sample, 128, 0x004020, 0.5f, gui::kTextDefault);
+  gui::SetTextAlign(object, 0.5f, 1.0f);
+  gui::SetTextClip(object, 380, 280, 50, 30);
+  gui::DrawText(object, 400, 300, sample, gui::kTextDefaultInt, gui::kTextDefaultInt, 3.0f,
+                -30.0f);
   platform::ForgetRecordedQuads();
 }
 
