@@ -2,9 +2,11 @@
 // built-ins find no controls) and listed; when its run is bounded, it is evaluated once for its
 // value in its own frame and once assigning its arguments into a copy of that frame. The text
 // is compiled again as a child of the first script (linking to it the way items link to their
-// control, or sharing or copying a scope) and evaluated in a frame of its own.
+// control, or sharing or copying a scope) and evaluated in a frame of its own; a bounded one
+// also under a number (twice, the second replacing the first) and once run once and freed.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
@@ -80,6 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       script::EvaluateScriptString(child, frame);
       script::ReleaseScriptFrame(frame);
     }
+  }
+  if (parent && RunIsBounded(text)) {
+    // Numbered scripts, the second replacing the first, and a script run once and freed.
+    const int32_t number = int32_t(size % 3);
+    script::CreateScript(number, source, flags, nullptr);
+    if (script::CreateScript(number, source, flags, nullptr))
+      script::RunScript(number, nullptr, false, 0);
+    script::Script* once = script::CreateScript(
+        -1, source, script::kRunOnce | script::kFreeAfterCompile | flags, nullptr);
+    if (once != script::FreedScriptMarker() || !script::RunScript(once, nullptr, false, 0).empty())
+      abort();
   }
   script::ShutdownScriptEngine();
   return 0;
