@@ -1,8 +1,10 @@
 #include "net/packet.h"
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "net/packet_internal.h"
 #include "platform/utf.h"
@@ -30,8 +32,17 @@ void StoreLe(uint8_t* bytes, uint64_t value, int count) {
 bool WriteAtCursor(Packet& packet, const void* bytes, int64_t count) {
   if (count > kMaxCapacity - packet.Cursor) return false;
   int64_t end = packet.Cursor + count;
+  // Bytes from this packet's own buffer are copied first: growing frees the old buffer.
+  std::vector<uint8_t> own;
+  const uint8_t* from = static_cast<const uint8_t*>(bytes);
+  const uint8_t* buffer = packet.Buffer.get();
+  if (end > packet.Capacity && count > 0 && std::less_equal<>()(buffer, from) &&
+      std::less<>()(from, buffer + packet.Capacity)) {
+    own.assign(from, from + count);
+    from = own.data();
+  }
   if (!GrowPacketBuffer(packet, end)) return false;
-  if (count > 0) std::memcpy(packet.Buffer.get() + packet.Cursor, bytes, static_cast<size_t>(count));
+  if (count > 0) std::memcpy(packet.Buffer.get() + packet.Cursor, from, static_cast<size_t>(count));
   packet.Cursor = static_cast<int32_t>(end);
   if (end > DataLength(packet)) SetDataLength(packet, static_cast<int32_t>(end));
   return true;

@@ -150,6 +150,12 @@ TEST_F(PacketTest, GrowthAndFinishing) {
   FinishReceivedPacket(packet);
   EXPECT_EQ(record->Capacity, 3012);
   EXPECT_EQ(SeekPacket(packet, kSeekReport, 0), 0);
+
+  // Bytes taken from the packet's own buffer stay readable while the buffer grows under them.
+  int32_t self = CreatePacket(-1, 16);
+  WritePacketInt32(self, 0x04030201);   // the buffer is full
+  EXPECT_EQ(WritePacketData(self, PacketBytes(self)), 16);
+  EXPECT_EQ(Hex(PacketBytes(self).subspan(12)), "01 02 03 04 10 00 00 00 00 00 00 00 00 00 00 00 01 02 03 04");
 }
 
 TEST_F(PacketTest, SeekingAndReserving) {
