@@ -488,6 +488,12 @@ std::u16string GetEventName() {
 
 // ---- Whole tree ------------------------------------------------------------------------------
 
+void ResetToolTipControl() {
+  Control& tip = Gui().ToolTipControl;
+  script::ReleaseScriptFrame(tip.Frame);
+  tip = Control{};
+}
+
 void ResetControls() {
   GuiEngine& gui = Gui();
   FreeMembers(gui.RootList.get());
@@ -496,8 +502,7 @@ void ResetControls() {
     c.Frame = nullptr;
   });
   gui.Controls.Clear();
-  script::ReleaseScriptFrame(gui.ToolTipControl.Frame);
-  gui.ToolTipControl = Control{};
+  ResetToolTipControl();
   gui.RootList = std::make_unique<ControlList>();
   gui.ParentStack.assign(1, gui.RootList.get());
   DropGuiEvents();

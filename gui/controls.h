@@ -118,5 +118,6 @@ std::u16string GetEventName();        // the current event's name; empty when no
 
 // ---- Whole tree ------------------------------------------------------------------------------
 void ResetControls();                 // frees every control; a new empty root list on the stack
+void ResetToolTipControl();           // the tool-tip control as new: no type, frame or look
 
 }  // namespace gui

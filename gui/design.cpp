@@ -319,6 +319,9 @@ int32_t LoadDesign(const std::string& path) {
     if (name == "ControlType") {
       ParseControlType(child, nullptr);
     } else if (name == "ToolTip") {
+      // A later ToolTip replaces the type the control was made from, with its designs and
+      // effects.
+      ResetToolTipControl();
       if (ParseControlType(child, nullptr) != nullptr) {
         InitControl(gui.ToolTipControl, gui.ToolTipType, u"0, 0, ''");
         HideControlRecord(gui.ToolTipControl, 1);

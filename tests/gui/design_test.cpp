@@ -608,4 +608,15 @@ TEST_F(DesignTest, ActivationAndTheToolTip) {
   EXPECT_EQ(ControlByNumber(3)->Design, DesignOf(u"Button", u"Normal"));
 }
 
+TEST_F(DesignTest, ASecondToolTipStartsFromAFreshControl) {
+  // The first tool tip's control runs an effect of the first type when the second replaces it.
+  ASSERT_EQ(LoadDesign(Fixture("two_tooltips.xml")), 1);
+  const Control& tip = Gui().ToolTipControl;
+  EXPECT_EQ(tip.Type, &Gui().ToolTipType);
+  EXPECT_EQ(tip.Design, nullptr);
+  EXPECT_EQ(tip.Effect, nullptr);
+  EXPECT_EQ(tip.Hidden, 1);
+  EXPECT_EQ(GetRecordVariable(tip, u"Glow"), u"");
+}
+
 }  // namespace
