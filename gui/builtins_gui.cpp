@@ -19,7 +19,8 @@ namespace {
 using script::Arg;
 using script::CodeRecord;
 
-// The text object of typeface ID id; 0 (measures as 0) when the table has none there.
+// The text object of typeface ID id; 0 when the table has none there. 0 is never measured:
+// it would name the shell's numbered text object 0.
 TextObjectId TypefaceObject(int32_t id) {
   const TypefaceResource* typeface = TypefaceById(id);
   return typeface != nullptr ? typeface->TextObjectCopy : 0;
@@ -27,13 +28,15 @@ TextObjectId TypefaceObject(int32_t id) {
 
 float Width(int32_t id, const std::u16string& text, float size) {
   float width = 0.0f, height = 0.0f;
-  MeasureText(TypefaceObject(id), text, width, height, size);
+  const TextObjectId object = TypefaceObject(id);
+  if (object != 0) MeasureText(object, text, width, height, size);
   return width;
 }
 
 float Height(int32_t id, const std::u16string& text, float size) {
   float width = 0.0f, height = 0.0f;
-  MeasureText(TypefaceObject(id), text, width, height, size);
+  const TextObjectId object = TypefaceObject(id);
+  if (object != 0) MeasureText(object, text, width, height, size);
   return height;
 }
 
@@ -76,8 +79,9 @@ int32_t SetCursor_iisi(const CodeRecord& call) {
   const TextObjectId object = TypefaceObject(id);
   float best = std::numeric_limits<float>::infinity();
   for (size_t i = 0; i <= text.size(); ++i) {
-    const float distance =
-        std::abs(x - MeasureTextWidth(object, std::u16string_view(text).substr(0, i)));
+    const float width =
+        object != 0 ? MeasureTextWidth(object, std::u16string_view(text).substr(0, i)) : 0.0f;
+    const float distance = std::abs(x - width);
     if (distance < best) {
       best = distance;
       Gui().EditCursor = int32_t(i);

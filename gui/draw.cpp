@@ -72,22 +72,31 @@ void DrawGraphic(const DrawElement& e, const Terms& t, int32_t px, int32_t py) {
   }
 }
 
-// Kind 1: the typeface's own text object; spacing and clip hold for this drawing only.
+// Kind 1: the typeface's own text object; spacing and clip hold for this drawing only. An
+// undefined typeface has no object (0 would be the shell's numbered text object 0): its terms
+// run, nothing is drawn.
 void DrawTypeface(const DrawElement& e, const Terms& t, int32_t px, int32_t py) {
   const TextObjectId object =
       e.TypefaceSource != nullptr ? e.TypefaceSource->TextObjectCopy : 0;
-  SetTextSpacing(object, t.Float(e.LetterSpace), kTextDefault);
-  SetTextWrapWidth(object, t.Float(e.WordWrapWidth));
+  const float letterSpace = t.Float(e.LetterSpace), wrapWidth = t.Float(e.WordWrapWidth);
   const std::u16string text = t.Text(e.Text);
   const float size = t.Float(e.Size), italic = t.Float(e.Italic);
   const int32_t x = script::WrapAdd(px, t.Int(e.X)), y = script::WrapAdd(py, t.Int(e.Y));
   const int32_t color = t.Int(e.Color), alpha = t.Int(e.Transparency);
   const float alignV = t.Float(e.AlignV), alignH = t.Float(e.AlignH);
-  SetTextAlign(object, alignH, alignV);
   const bool clip = (e.Flags & kDrawClip) != 0;
+  int32_t cx = 0, cy = 0, cw = 0, ch = 0;
   if (clip) {
-    const int32_t cx = t.Int(e.ClipX), cy = t.Int(e.ClipY);
-    const int32_t cw = t.Int(e.ClipWidth), ch = t.Int(e.ClipHeight);
+    cx = t.Int(e.ClipX);
+    cy = t.Int(e.ClipY);
+    cw = t.Int(e.ClipWidth);
+    ch = t.Int(e.ClipHeight);
+  }
+  if (object == 0) return;
+  SetTextSpacing(object, letterSpace, kTextDefault);
+  SetTextWrapWidth(object, wrapWidth);
+  SetTextAlign(object, alignH, alignV);
+  if (clip) {
     SetTextClip(object, float(script::WrapAdd(px, cx)), float(script::WrapAdd(py, cy)),
                 float(cw), float(ch));
   }

@@ -193,6 +193,20 @@ TEST_F(DrawTest, ClipAndBordersHoldForTheirElementOnly) {
   EXPECT_EQ(sprite->Frames[0].ClipWidth, 4.0f);
 }
 
+TEST_F(DrawTest, AnUndefinedTypefaceDrawsNothingAndLeavesTextObjectZeroAsItWas) {
+  // The program's own numbered text object 0, with a font that has the glyphs.
+  const TextObjectId metric = Gui().Resources.Typefaces.at(u"Metric").TextObjectCopy;
+  ASSERT_NE(CopyTextObject(metric, 0), 0);
+  ASSERT_NE(CreateControl(1, u"Faceless", u""), 0);
+  EXPECT_TRUE(Draw().empty());
+  const TextObject* zero = TextObjectByNumber(0);
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->LetterSpace, 0.0f);
+  EXPECT_EQ(zero->WrapWidth, 0.0f);
+  EXPECT_EQ(zero->AlignX, 0.0f);
+  FreeTextObject(0);
+}
+
 TEST_F(DrawTest, TheToolTipIsDrawnLastAtTheRootOrigin) {
   ASSERT_NE(CreateControl(1, u"Gated", u"1"), 0);
   Control& tip = Gui().ToolTipControl;

@@ -394,20 +394,25 @@ TEST_F(InputTest, TextSizesCursorPlacementAndScreenSize) {
       {u"0", u"Integer(TextHeight(1, 'ab'))", 16},
       {u"0", u"Integer(TextHeight(1, 'ab', 2.0))", 32},
       {u"0", u"Integer(TextWidth(7, 'abc') + TextWidth(0, 'a') + TextWidth(-1, 'a'))", 0},
+      {u"0", u"Integer(TextHeight(0, 'a') + TextHeight(0, 'a', 2.0))", 0},
       {u"SetCursor(1, 'abc', 24)", u"GetCursor()", 2},
       {u"SetCursor(1, 'abc', 15)", u"GetCursor()", 1},
       {u"SetCursor(1, 'abc', 26)", u"GetCursor()", 3},
       {u"SetCursor(1, '', 26)", u"GetCursor()", 0},
       {u"SetCursor(7, 'abc', 26)", u"GetCursor()", 0},
+      {u"SetCursor(0, 'abc', 26)", u"GetCursor()", 0},
       {u"SetCursor(99)", u"GetCursor()", 99},
       {u"0", u"OutputWidth() * 1000 + OutputHeight()", 320200},
       {u"0", u"MouseWheel()", 0},
       {u"0", u"CountItems()", 0},
   };
+  // The program's own numbered text object 0 exists; ID 0 has no typeface all the same.
+  ASSERT_NE(CopyTextObject(TypefaceById(1)->TextObjectCopy, 0), 0);
   for (const Row& row : rows) {
     EXPECT_EQ(Run(50, row.setup), 0);
     EXPECT_EQ(Run(50, row.value), row.expected) << platform::Utf16ToUtf8(row.value);
   }
+  FreeTextObject(0);
   EXPECT_EQ(Run(40, u"CountItems()"), 3);
   EXPECT_EQ(Gui().EditControl, nullptr) << "placing the cursor starts no edit";
 }
