@@ -350,9 +350,10 @@ int32_t EnableItem(int32_t control, int32_t index) { return SetItemDisabled(cont
 int32_t ActivateControl(int32_t number) {
   GuiEngine& gui = Gui();
   if (number < 0) {
+    // The reaction first, so that a Visible effect which starts an edit cannot keep the focus.
     if (Control* focus = gui.EditControl) {
-      gui.EditControl = nullptr;
       ApplyReaction(*focus, focus->Type->OnVisible);
+      gui.EditControl = nullptr;
     }
     return 0;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/builtins_gui.h"
 #include "gui/engine.h"
 #include "gui/sprite.h"
 #include "gui/text_object.h"
@@ -12,7 +13,6 @@
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/utf.h"
-#include "script/builtins.h"
 #include "script/script.h"
 
 namespace {
@@ -33,7 +33,7 @@ class DesignTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static bool registered = false;
-    if (!registered) script::RegisterBuiltins();
+    if (!registered) RegisterAllBuiltins();
     registered = true;
     InitSpriteRegistry();
     InitTextObjectRegistry();
@@ -606,6 +606,15 @@ TEST_F(DesignTest, ActivationAndTheToolTip) {
   ActivateControl(-1);
   EXPECT_EQ(Gui().EditControl, nullptr);
   EXPECT_EQ(ControlByNumber(3)->Design, DesignOf(u"Button", u"Normal"));
+
+  // A Visible reaction that starts an edit runs, and the focus is released all the same.
+  Control* field = ControlByNumber(CreateControl(4, u"Field", u"'abc'"));
+  ASSERT_NE(field, nullptr);
+  Gui().CurrentControl = field;
+  ShowControl(4, 1);
+  ASSERT_EQ(Gui().EditControl, field);
+  ActivateControl(-1);
+  EXPECT_EQ(Gui().EditControl, nullptr);
 }
 
 TEST_F(DesignTest, ASecondToolTipStartsFromAFreshControl) {
