@@ -50,6 +50,11 @@ bool Given(const XmlNode* element, std::string_view name) {
 
 std::u16string PathOf(const XmlNode* element) { return Utf8ToUtf16(platform::XmlPath(element)); }
 
+void FreeTerm(Term& term) {
+  script::FreeScriptIfPresent(term);
+  term = nullptr;
+}
+
 // The loader's reading of one type: compiles terms in the type's scope and stops at the first
 // fatal report.
 struct TypeReader {
@@ -85,6 +90,12 @@ struct TypeReader {
 };
 
 void TypeReader::ReadContent(const XmlNode* element) {
+  // A later Content replaces an earlier one; an item type it made stays in the item-type list,
+  // which FreeDesign frees.
+  FreeTerm(type.ContentX);
+  FreeTerm(type.ContentY);
+  FreeTerm(type.ContentCondition);
+  type.ItemType = nullptr;
   std::u16string name = GetXmlAttributeText(element, "Type", u"");
   type.ContentCategory = ContentCategory::None;
   auto it = Gui().ControlCategoryMap.find(name);
@@ -263,11 +274,6 @@ ControlType& ChooseRecord(const XmlNode* element, ControlType* owner) {
   return *type;
 }
 
-void FreeTerm(Term& term) {
-  script::FreeScriptIfPresent(term);
-  term = nullptr;
-}
-
 [[noreturn]] void EndProgram(int status) {
   if (Gui().End != nullptr) Gui().End(status);
   std::fflush(nullptr);
@@ -335,6 +341,9 @@ int32_t LoadDesign(const std::string& path) {
 void FreeDesign() {
   GuiEngine& gui = Gui();
   ResetControls();
+  // Item types first, innermost first (each is listed after its owner): an item type whose
+  // owner read a second Content is no longer its owner's ItemType.
+  for (auto it = gui.ItemTypes.rbegin(); it != gui.ItemTypes.rend(); ++it) FreeControlType(**it);
   for (auto& [name, type] : gui.ControlTypes) FreeControlType(*type);
   FreeControlType(gui.ToolTipType);
   gui.ToolTipType = ControlType{};

@@ -628,4 +628,19 @@ TEST_F(DesignTest, ASecondToolTipStartsFromAFreshControl) {
   EXPECT_EQ(GetRecordVariable(tip, u"Glow"), u"");
 }
 
+TEST_F(DesignTest, ASecondContentReplacesTheFirstAndEveryItemTypeIsFreed) {
+  ASSERT_EQ(LoadDesign(Fixture("two_contents.xml")), 1);
+  ASSERT_EQ(Gui().ItemTypes.size(), 2u);
+  const ControlType& list = Type(u"List");
+  EXPECT_EQ(list.ItemType, Gui().ItemTypes[1].get());
+  Control* c = ControlByNumber(CreateControl(-1, u"List", u"10"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Int(list.ContentX, c), 12);
+  const int32_t first = Gui().ItemTypes[0]->Scope->number;
+  const int32_t second = list.ItemType->Scope->number;
+  FreeDesign();
+  EXPECT_EQ(script::ScriptFromNumber(first), nullptr);
+  EXPECT_EQ(script::ScriptFromNumber(second), nullptr);
+}
+
 }  // namespace
