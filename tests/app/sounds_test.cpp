@@ -124,6 +124,30 @@ TEST_F(SoundsTest, StartSoundsSetsAvailabilityAndTheVolumeGlobal) {
   }
 }
 
+// A machine without a sound device (CI without the dummy driver): the real output cannot open,
+// and the program goes on silent with sound switched off, loading and playing nothing.
+TEST_F(SoundsTest, NoDeviceLeavesTheProgramSilent) {
+  ResourcesBesideTheProgram();
+  ASSERT_EQ(script::SetVariableInt(nullptr, u"Volume", 7, nullptr), 1);
+  platform::UseRecordingSoundOutput(false);
+  platform::StopSoundOutput();
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  app::ClientState.SoundAvailable = 1;
+  app::StartSounds();
+  EXPECT_FALSE(platform::SoundOutputRunning());
+  EXPECT_EQ(app::ClientState.SoundAvailable, 0);
+  EXPECT_EQ(app::ClientState.SoundEnabled, 0);
+  EXPECT_EQ(script::GetGlobalText(u"Volume"), u"0");
+  EXPECT_FALSE(platform::SoundLoaded(app::MusicGame));
+  app::ClientState.SoundAvailable = 1;  // even a caller that skipped the check plays nothing
+  app::ClientState.SoundEnabled = 1;
+  EXPECT_TRUE(platform::LoadSound(app::SoundMove, QUILL_SOURCE_DIR "/Resources/Sounds/Move.ogg"));
+  EXPECT_FALSE(platform::PlaySound(app::SoundMove, 50, false, true));
+  EXPECT_FALSE(platform::SoundPlaying(app::SoundMove));
+  platform::FreeSound(platform::kAllSounds);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(Volume, PercentRoundsHalvesToEven) {
   struct Case { float fraction; int32_t percent; };
   const Case cases[] = {{0.25f, 25}, {0.125f, 12}, {0.375f, 38}, {0.0f, 0}, {1.0f, 100},
