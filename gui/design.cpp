@@ -100,9 +100,10 @@ void TypeReader::ReadContent(const XmlNode* element) {
   type.ContentCategory = ContentCategory::None;
   auto it = Gui().ControlCategoryMap.find(name);
   if (it != Gui().ControlCategoryMap.end()) type.ContentCategory = ContentCategory(it->second);
-  if (type.ContentCategory == ContentCategory::None) return;
-  type.ContentX = Compile(element, "X", u"0", kIntTerm);
-  type.ContentY = Compile(element, "Y", u"0", kIntTerm);
+  if (type.ContentCategory != ContentCategory::None) {
+    type.ContentX = Compile(element, "X", u"0", kIntTerm);
+    type.ContentY = Compile(element, "Y", u"0", kIntTerm);
+  }
   if (type.ContentCategory == ContentCategory::Items && !Failed()) {
     type.ItemType = ParseControlType(element, &type);
   }

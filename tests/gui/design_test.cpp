@@ -91,6 +91,9 @@ TEST_F(DesignTest, EveryFatalErrorGivesItsTextOnce) {
       {"broken/script_error.xml",
        u"!Scriptfehler!\nPfad: /Interface/ControlType[2]/Design/Frame[2].X\n"
        u"Fehler: Syntaktischer Fehler: Fehlender Parameter zum Operator: \"+\""},
+      {"broken/content_condition.xml",
+       u"!Scriptfehler!\nPfad: /Interface/ControlType/Content.Condition\n"
+       u"Fehler: Syntaktischer Fehler: Fehlender Parameter zum Operator: \"+\""},
       {"broken/bad_parameters.xml",
        u"!Scriptfehler!\nPfad: /Interface/ControlType.Parameters\n"
        u"Fehler: Syntaktischer Fehler: Es wird ein Operator erwartet."},
