@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""The real program under Xvfb: it starts, its window is found by its title, the mouse is moved
-and F12 pressed; the screenshot PNG is 1600 x 900, shows the dark green table and the cursor at
-the mouse position; a WM_DELETE_WINDOW close request ends the program with status 0.
+"""The real program under Xvfb: it starts, its window is found by its process and its title, the
+mouse is moved and F12 pressed; the screenshot PNG is 1600 x 900, shows the dark green table and
+the cursor at the mouse position; a WM_DELETE_WINDOW close request ends the program with status 0.
 
 Usage: /usr/bin/python3 window_test.py <path to quill9>
 Every wait is bounded; the whole test ends within its own time limit.
@@ -34,20 +34,161 @@ def xdotool(*args, timeout=10):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
 
 
-def find_window(process):
-    """The program's window id, searched by its exact title with --sync and a bounded retry."""
-    pattern = "^" + TITLE.replace(".", "\\.") + "$"
-    for _ in range(3):
+class X:
+    """A connection of the test's own to the X server. Errors (a window of another process that
+    went away while it was looked at) are swallowed: such a window is simply skipped."""
+
+    def __init__(self):
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x11 = x11
+        p, ul, i, ui = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint
+        x11.XOpenDisplay.restype = p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ul
+        x11.XDefaultRootWindow.argtypes = [p]
+        x11.XInternAtom.restype = ul
+        x11.XInternAtom.argtypes = [p, ctypes.c_char_p, i]
+        x11.XQueryTree.argtypes = [p, ul, ctypes.POINTER(ul), ctypes.POINTER(ul),
+                                   ctypes.POINTER(ctypes.POINTER(ul)), ctypes.POINTER(ui)]
+        x11.XGetWindowProperty.argtypes = [p, ul, ul, ctypes.c_long, ctypes.c_long, i, ul,
+                                           ctypes.POINTER(ul), ctypes.POINTER(i),
+                                           ctypes.POINTER(ul), ctypes.POINTER(ul),
+                                           ctypes.POINTER(ctypes.c_void_p)]
+        x11.XGetWindowAttributes.argtypes = [p, ul, ctypes.c_void_p]
+        x11.XTranslateCoordinates.argtypes = [p, ul, ul, i, i, ctypes.POINTER(i),
+                                              ctypes.POINTER(i), ctypes.POINTER(ul)]
+        x11.XQueryPointer.argtypes = [p, ul, ctypes.POINTER(ul), ctypes.POINTER(ul)] + \
+            [ctypes.POINTER(i)] * 4 + [ctypes.POINTER(ui)]
+        x11.XSendEvent.argtypes = [p, ul, i, ctypes.c_long, ctypes.c_void_p]
+        x11.XSync.argtypes = [p, i]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        handler_type = ctypes.CFUNCTYPE(i, p, p)
+        self.handler = handler_type(lambda display, error: 0)  # kept alive with the object
+        x11.XSetErrorHandler.argtypes = [handler_type]
+        x11.XSetErrorHandler(self.handler)
+        self.display = x11.XOpenDisplay(None)
+        if not self.display:
+            fail("cannot open the X display")
+        self.root = x11.XDefaultRootWindow(self.display)
+
+    def atom(self, name):
+        return self.x11.XInternAtom(self.display, name, 0)
+
+    def property(self, window, name, count):
+        """The property's first items as bytes (format 8) or numbers (format 32); None when the
+        window or the property is missing."""
+        kind, form = ctypes.c_ulong(), ctypes.c_int()
+        items, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        status = self.x11.XGetWindowProperty(
+            self.display, window, self.atom(name), 0, count, 0, 0, ctypes.byref(kind),
+            ctypes.byref(form), ctypes.byref(items), ctypes.byref(after), ctypes.byref(data))
+        if status != 0 or not data.value:
+            return None
+        try:
+            if form.value == 8:
+                return ctypes.string_at(data.value, items.value)
+            if form.value == 32:
+                return list((ctypes.c_ulong * items.value).from_address(data.value))
+            return None
+        finally:
+            self.x11.XFree(data)
+
+    def attributes(self, window):
+        """The window's XWindowAttributes, or None when it does not exist."""
+        attributes = XWindowAttributes()
+        if not self.x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
+            return None
+        return attributes
+
+    def own_window(self, pid):
+        """The viewable top-level window of the process with the program's title, or 0."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x11.XQueryTree(self.display, self.root, ctypes.byref(root),
+                                   ctypes.byref(parent), ctypes.byref(children),
+                                   ctypes.byref(count)):
+            return 0
+        windows = [children[k] for k in range(count.value)]
+        if children:
+            self.x11.XFree(children)
+        for window in windows:
+            if self.property(window, b"_NET_WM_PID", 1) != [pid]:
+                continue
+            if self.property(window, b"_NET_WM_NAME", 256) != TITLE.encode():
+                continue
+            attributes = self.attributes(window)
+            if attributes is not None and attributes.map_state == 2:  # IsViewable
+                return window
+        return 0
+
+    def geometry(self, window):
+        """(left, top, width, height) of the window on the screen."""
+        attributes = self.attributes(window)
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if attributes is None or not self.x11.XTranslateCoordinates(
+                self.display, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                ctypes.byref(child)):
+            fail("the program's window went away")
+        return x.value, y.value, attributes.width, attributes.height
+
+    def pointer(self):
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        ints = [ctypes.c_int() for _ in range(4)]
+        mask = ctypes.c_uint()
+        self.x11.XQueryPointer(self.display, self.root, ctypes.byref(root), ctypes.byref(child),
+                               *[ctypes.byref(v) for v in ints], ctypes.byref(mask))
+        return ints[0].value, ints[1].value
+
+    def send_close_request(self, window):
+        """WM_DELETE_WINDOW to the window, as a window manager sends it."""
+        event = Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = self.atom(b"WM_PROTOCOLS")
+        event.xclient.format = 32
+        event.xclient.data[0] = self.atom(b"WM_DELETE_WINDOW")
+        self.x11.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.x11.XSync(self.display, 0)
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
+                ("depth", ctypes.c_int), ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong),
+                ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+                ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+                ("screen", ctypes.c_void_p)]
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def find_window(x, process, patience_s=30):
+    """The program's own window: a viewable top-level window of the program's process with its
+    title. Windows are listed with our own X calls, never by a search tool, since another
+    process's window that goes away during a search would end the search with an X error."""
+    deadline = time.time() + patience_s
+    while time.time() < deadline:
         if process.poll() is not None:
             fail("the program ended with status %d before its window showed" % process.returncode)
-        try:
-            found = xdotool("search", "--sync", "--onlyvisible", "--name", pattern).stdout.split()
-            if found:
-                return found[-1]
-        except subprocess.TimeoutExpired:
-            pass
-        time.sleep(0.5)
-    fail("no window titled " + TITLE)
+        window = x.own_window(process.pid)
+        if window:
+            return window
+        time.sleep(0.1)
+    fail("no window of the program titled " + TITLE)
 
 
 def read_png(path):
@@ -102,41 +243,6 @@ def read_png(path):
     return width, height, rows
 
 
-def send_close_request(window):
-    """WM_DELETE_WINDOW to the window, as a window manager sends it."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    display = x11.XOpenDisplay(None)
-    if not display:
-        fail("cannot open the X display")
-    event = Event()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x11.XFlush(display)
-    x11.XCloseDisplay(display)
-
-
 def is_gold(pixel):
     r, g, b = pixel[:3]
     return r > 150 and g > 100 and b < 140 and r > b + 60
@@ -165,13 +271,12 @@ def screenshot_fault(path):
 
 def take_screenshot(window, settings):
     """Presses F12 until the PNG it writes appears (bounded); its path. The window shows before
-    the resources have loaded, and the key goes through XTest to the focused window, so the key
-    is pressed again every few seconds: while the program still loads, and when another window
-    took the focus in between."""
+    the resources have loaded, so the key is pressed again every few seconds: while the program
+    still loads, and when another window took the focus in between."""
     deadline = time.time() + SCREENSHOT_PATIENCE_S
     while time.time() < deadline:
-        xdotool("windowfocus", window)
-        xdotool("key", "--window", window, "F12")
+        xdotool("windowfocus", str(window))
+        xdotool("key", "--window", str(window), "F12")
         retry = time.time() + 3
         while time.time() < retry:
             names = sorted(n for n in os.listdir(settings) if n.endswith(".png"))
@@ -182,15 +287,14 @@ def take_screenshot(window, settings):
     fail("no screenshot in " + settings)
 
 
-def move_pointer(window):
+def move_pointer(x, window):
     """Moves the pointer onto the window and waits until the X server has it there."""
-    geometry = xdotool("getwindowgeometry", window).stdout
-    position = geometry.split("Position:")[1].split()[0].split(",")
-    expected = "X=%d\nY=%d\n" % (int(position[0]) + MOUSE[0], int(position[1]) + MOUSE[1])
+    left, top, _, _ = x.geometry(window)
+    expected = (left + MOUSE[0], top + MOUSE[1])
     deadline = time.time() + 5
     while time.time() < deadline:
-        xdotool("mousemove", "--window", window, str(MOUSE[0]), str(MOUSE[1]))
-        if xdotool("getmouselocation", "--shell").stdout.startswith(expected):
+        xdotool("mousemove", "--window", str(window), str(MOUSE[0]), str(MOUSE[1]))
+        if x.pointer() == expected:
             return
         time.sleep(0.05)
     fail("the pointer did not reach the window")
@@ -210,11 +314,12 @@ def main():
     environment = dict(os.environ, HOME=home)
     process = subprocess.Popen([sys.argv[1]], env=environment)
     try:
-        window = find_window(process)
-        geometry = xdotool("getwindowgeometry", window).stdout
-        if "%dx%d" % (WIDTH, HEIGHT) not in geometry:
-            fail("window geometry: " + geometry)
-        move_pointer(window)
+        x = X()
+        window = find_window(x, process)
+        _, _, width, height = x.geometry(window)
+        if (width, height) != (WIDTH, HEIGHT):
+            fail("the window is %d x %d" % (width, height))
+        move_pointer(x, window)
         # The program samples the pointer at the start of a frame: a screenshot whose frame
         # began before the move shows the cursor elsewhere and is taken again.
         fault = "not taken"
@@ -232,7 +337,7 @@ def main():
         if fault is not None:
             fail(fault)
 
-        send_close_request(int(window))
+        x.send_close_request(window)
         try:
             status = process.wait(timeout=10)
         except subprocess.TimeoutExpired:
