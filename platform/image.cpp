@@ -141,8 +141,9 @@ uint32_t ReadLe(std::span<const uint8_t> data, size_t at, int bytes) {
   return value;
 }
 
-// Uncompressed 24- and 32-bit BMP (BI_RGB; 32-bit BI_BITFIELDS with the usual masks). A 32-bit
-// file whose alpha bytes are all 0 is taken as opaque, as most writers leave them so.
+// Uncompressed 24- and 32-bit BMP (BI_RGB; 32-bit BI_BITFIELDS with the usual masks, red in
+// the third byte, green in the second, blue in the first). A 32-bit file whose alpha bytes are
+// all 0 is taken as opaque, as most writers leave them so.
 ImageHandle DecodeBmp(std::span<const uint8_t> data) {
   if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return 0;
   uint32_t pixelOffset = ReadLe(data, 10, 4);
@@ -154,6 +155,11 @@ ImageHandle DecodeBmp(std::span<const uint8_t> data) {
   uint32_t compression = ReadLe(data, 30, 4);
   if (bits != 24 && bits != 32) return 0;
   if (compression != 0 && !(compression == 3 && bits == 32)) return 0;
+  // The masks follow a 40-byte header and lie at the same place inside a longer one; any other
+  // channel layout would be read with its colours swapped.
+  if (compression == 3 && (data.size() < 66 || ReadLe(data, 54, 4) != 0x00FF0000u ||
+                           ReadLe(data, 58, 4) != 0x0000FF00u || ReadLe(data, 62, 4) != 0x000000FFu))
+    return 0;
   if (rawHeight == INT32_MIN) return 0;
   bool topDown = rawHeight < 0;
   int64_t height = topDown ? -static_cast<int64_t>(rawHeight) : rawHeight;

@@ -109,6 +109,32 @@ TEST(Image, BmpRowsOrderAndAlpha) {
   FreeImage(odd);
 }
 
+// A 32-bit BMP with BI_BITFIELDS: the red, green and blue masks follow the 40-byte header.
+TEST(Image, BmpBitfieldsDecodeOnlyWithTheUsualMasks) {
+  const std::vector<uint32_t> pixels = {0x80FF0000, 0, 0, 0xFF102030};
+  const struct { uint32_t red, green, blue; uint32_t topLeft; } cases[] = {
+      {0x00FF0000, 0x0000FF00, 0x000000FF, 0x800000FF},  // the usual layout: as BI_RGB
+      {0x000000FF, 0x0000FF00, 0x00FF0000, 0},           // red and blue swapped: refused
+  };
+  for (const auto& c : cases) {
+    std::string bmp = Bmp(32, false, pixels);
+    bmp[30] = 3;
+    std::string masks;
+    PutLe(masks, c.red, 4);
+    PutLe(masks, c.green, 4);
+    PutLe(masks, c.blue, 4);
+    bmp.insert(54, masks);
+    bmp[10] = 66;
+    ImageHandle image = DecodeImage(bmp);
+    EXPECT_EQ(image != 0 ? At(image, 0, 0) : 0, c.topLeft) << std::hex << c.red;
+    FreeImage(image);
+  }
+  std::string truncated = Bmp(32, false, pixels).substr(0, 60);  // no room for the masks
+  truncated[30] = 3;
+  EXPECT_EQ(DecodeImage(truncated), 0);
+  EXPECT_EQ(CountImages(), 0);
+}
+
 TEST(Image, BrokenDataDecodesToNothing) {
   std::string bmp = Bmp(24, false, {0, 0, 0, 0});
   std::string huge = bmp;
