@@ -221,6 +221,28 @@ TEST_F(DesignTest, SoundsAndGlobalVariables) {
   EXPECT_EQ(script::GetVariableFloat(nullptr, u"Pi", nullptr), 3.14159274f);
 }
 
+TEST_F(DesignTest, SoundsShareOneLoadPerFileAndAMissingOneIsFatal) {
+  // A real (silent) output decodes the files, so a missing one fails as in the program.
+  platform::UseRecordingSoundOutput(false);
+  ASSERT_TRUE(platform::StartSilentSoundOutput());
+  EXPECT_EQ(LoadDesign(Fixture("broken/missing_sound.xml")), 0);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(platform::Utf16ToUtf8(Reports()[0]),
+            "Pfad: /Interface/Resources/Sound[3].File\n"
+            "Sound 'absent.ogg' konnte nicht geladen werden!");
+  const int32_t tone = FindSoundResource(u"Tone")->SoundNumber;
+  EXPECT_NE(tone, 0);
+  EXPECT_EQ(FindSoundResource(u"Quiet")->SoundNumber, tone);
+  EXPECT_EQ(FindSoundResource(u"Tone")->Volume, 100);
+  EXPECT_EQ(FindSoundResource(u"Quiet")->Volume, 30);
+  EXPECT_EQ(Gui().Resources.SoundFiles.size(), 2u);  // the shared file and the failed one
+  EXPECT_TRUE(platform::SoundLoaded(tone));
+  FreeDesign();
+  EXPECT_FALSE(platform::SoundLoaded(tone));
+  platform::StopSoundOutput();
+  platform::UseRecordingSoundOutput(true);
+}
+
 // ---- Control types ---------------------------------------------------------------------------
 
 TEST_F(DesignTest, TheFirstDesignIsEveryStatesDefault) {
