@@ -147,7 +147,7 @@ void LoadCardBack() {
   hidden.Number = -1;
   hidden.kind = KindOther;
   hidden.set = SetNone;
-  hidden.Name = u"?";
+  hidden.Name.assign(1, u'?');
   hidden.Valence = 0;
   gui::SetSpriteBackTexture(kCardBackImage, kCardBackImage);
   CardData& data = Cards();

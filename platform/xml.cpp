@@ -68,8 +68,9 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
   }
   OpenNode& parent = builder.open.back();
   int32_t earlier = parent.seen[name]++;
-  std::string path = parent.node->path + "/" + name;
-  if (earlier > 0) path += "[" + IntToUtf8(earlier + 1) + "]";
+  std::string path = parent.node->path;
+  path.append("/").append(name);
+  if (earlier > 0) path.append("[").append(IntToUtf8(earlier + 1)).append("]");
   XmlNode* node = AddChild(builder, XmlNodeType::Element, name);
   node->path = std::move(path);
   for (int i = 0; attributes[i]; i += 2) node->attributes.push_back({attributes[i], attributes[i + 1]});
