@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include "platform/files.h"
@@ -77,60 +78,57 @@ struct JpegError {
   std::jmp_buf jump;
 };
 
-void JpegFail(j_common_ptr info) {
+[[noreturn]] void JpegFail(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
-void JpegSilence(j_common_ptr) {}
 
-// Reads the JPEG into RGB rows; libjpeg reports errors by the jump, so nothing with a destructor
-// lives in this function's frame across it.
-bool DecodeJpegRows(std::span<const uint8_t> data, std::vector<uint8_t>& rgb, int32_t& width,
-                    int32_t& height) {
+// Warnings stay silent, except the two that say the compressed data has run out: libjpeg would
+// make up the rest of the image, so a small broken file claiming a large one would cost seconds
+// and hundreds of megabytes. Such a file is refused like any other broken one.
+void JpegMessage(j_common_ptr info, int level) {
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) JpegFail(info);
+}
+
+// Decodes straight into a new image's pixels (libjpeg writes R, G, B and an opaque A, the
+// image's own byte order). libjpeg reports errors by the jump, so nothing with a destructor lives
+// in this frame across it, and the image made before a jump is freed after it.
+ImageHandle DecodeJpeg(std::span<const uint8_t> data) {
   jpeg_decompress_struct info;
   JpegError error;
+  volatile ImageHandle handle = 0;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = JpegFail;
-  error.manager.output_message = JpegSilence;
+  error.manager.emit_message = JpegMessage;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
-    return false;
+    Images().Free(handle);
+    return 0;
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
       !SizeAllowed(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
-    return false;
+    return 0;
   }
-  info.out_color_space = JCS_RGB;
+  info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
-  width = static_cast<int32_t>(info.output_width);
-  height = static_cast<int32_t>(info.output_height);
-  if (info.output_components != 3 || !SizeAllowed(width, height)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  rgb.resize(static_cast<size_t>(width) * height * 3);
+  const int32_t width = static_cast<int32_t>(info.output_width);
+  ImageHandle made = 0;
+  ImageRecord* record = info.output_components == 4
+                            ? NewImage(info.output_width, info.output_height, made)
+                            : nullptr;
+  handle = made;
+  if (!record) JpegFail(reinterpret_cast<j_common_ptr>(&info));
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = rgb.data() + static_cast<size_t>(info.output_scanline) * width * 3;
-    jpeg_read_scanlines(&info, &row, 1);
+    auto row = reinterpret_cast<JSAMPROW>(record->pixels.data() +
+                                          static_cast<size_t>(info.output_scanline) * width);
+    if (jpeg_read_scanlines(&info, &row, 1) != 1) JpegFail(reinterpret_cast<j_common_ptr>(&info));
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return true;
-}
-
-ImageHandle DecodeJpeg(std::span<const uint8_t> data) {
-  std::vector<uint8_t> rgb;
-  int32_t width = 0, height = 0;
-  if (!DecodeJpegRows(data, rgb, width, height)) return 0;
-  ImageHandle handle;
-  ImageRecord* record = NewImage(width, height, handle);
-  if (!record) return 0;
-  for (size_t i = 0; i < record->pixels.size(); ++i)
-    record->pixels[i] = rgb[i * 3] | (uint32_t{rgb[i * 3 + 1]} << 8) |
-                        (uint32_t{rgb[i * 3 + 2]} << 16) | 0xFF000000u;
-  return handle;
+  return made;
 }
 
 // ---- BMP -------------------------------------------------------------------------------------

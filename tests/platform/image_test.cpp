@@ -152,6 +152,26 @@ TEST(Image, BrokenDataDecodesToNothing) {
   EXPECT_EQ(CountImages(), 0);
 }
 
+// libjpeg would make up whatever the data lacks, so a short file claiming a large image cost
+// seconds; data that runs out is refused instead.
+TEST(Image, JpegWhoseDataRunsOutDecodesToNothing) {
+  std::string jpeg;
+  ASSERT_TRUE(ReadWholeFile(std::string(QUILL_TEST_DATA) + "/image/halves.jpg", jpeg));
+  const size_t frame = jpeg.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  std::string claimsLarge = jpeg;
+  claimsLarge.replace(frame + 5, 4, std::string("\x10\x00\x40\x00", 4));  // 16384 x 4096
+  const std::string cases[] = {
+      jpeg.substr(0, jpeg.size() - 12),  // the scan and its end marker cut short
+      claimsLarge,                       // the end marker comes long before the last row
+  };
+  for (const std::string& data : cases) {
+    const ImageHandle image = DecodeImage(data);
+    EXPECT_EQ(image, 0) << data.size();
+    FreeImage(image);
+  }
+}
+
 TEST(Image, HandlesCountReferencesAndStaleOnesFindNothing) {
   EXPECT_EQ(CreateImage(0, 5), 0);
   EXPECT_EQ(CreateImage(5, kMaxImageSide + 1), 0);
