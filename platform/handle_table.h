@@ -77,7 +77,7 @@ class HandleTable {
     if (!IsObjectNumber(number) || !slot) return;
     ClearNumber(number);
     if (slot->number >= 0) numbers_[slot->number] = 0;
-    if (numbers_.size() <= static_cast<size_t>(number)) numbers_.resize(number + 1, 0);
+    if (numbers_.size() <= static_cast<size_t>(number)) numbers_.resize(static_cast<size_t>(number) + 1);
     numbers_[number] = handle;
     slot->number = number;
   }

@@ -1,6 +1,7 @@
 // Receiving and sending over a loopback connection whose far end writes raw bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -20,10 +21,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::vector<uint8_t> Frame(uint32_t length, std::vector<uint8_t> payload) {
-  std::vector<uint8_t> bytes = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
-  bytes.resize(12, 0);
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
+  std::vector<uint8_t> bytes(12 + payload.size(), 0);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(length >> (8 * i));
+  std::copy(payload.begin(), payload.end(), bytes.begin() + 12);
   return bytes;
 }
 std::vector<uint8_t> Message(std::vector<uint8_t> payload) {
