@@ -76,18 +76,26 @@ ImageHandle DecodePng(std::span<const uint8_t> data) {
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  int scans = 0;
 };
+
+// Every scan of a progressive file is a pass over the whole image, and a scan can take a dozen
+// bytes, so a few kilobytes could keep the decoder busy for minutes. Encoders write ten or so.
+constexpr int kMaxJpegScans = 50;
 
 [[noreturn]] void JpegFail(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-// Warnings stay silent, except the two that say the compressed data has run out: libjpeg would
-// make up the rest of the image, so a small broken file claiming a large one would cost seconds
-// and hundreds of megabytes. Such a file is refused like any other broken one.
+// Warnings and traces stay silent. The two warnings that say the compressed data has run out
+// refuse the file, like any other broken one: libjpeg would make up the rest of the image, so a
+// small broken file claiming a large one would cost seconds and hundreds of megabytes. The
+// trace of each scan's start counts the scans.
 void JpegMessage(j_common_ptr info, int level) {
   const int code = info->err->msg_code;
   if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) JpegFail(info);
+  if (code == JTRC_SOS && ++reinterpret_cast<JpegError*>(info->err)->scans > kMaxJpegScans)
+    JpegFail(info);
 }
 
 // Decodes straight into a new image's pixels (libjpeg writes R, G, B and an opaque A, the

@@ -152,18 +152,30 @@ TEST(Image, BrokenDataDecodesToNothing) {
   EXPECT_EQ(CountImages(), 0);
 }
 
-// libjpeg would make up whatever the data lacks, so a short file claiming a large image cost
-// seconds; data that runs out is refused instead.
-TEST(Image, JpegWhoseDataRunsOutDecodesToNothing) {
+// libjpeg would make up whatever the data lacks and read any number of scans, so a short file
+// could cost seconds or minutes; data that runs out and too many scans are refused instead.
+TEST(Image, JpegWhoseDataRunsOutOrWithTooManyScansDecodesToNothing) {
   std::string jpeg;
   ASSERT_TRUE(ReadWholeFile(std::string(QUILL_TEST_DATA) + "/image/halves.jpg", jpeg));
   const size_t frame = jpeg.find("\xFF\xC0");
   ASSERT_NE(frame, std::string::npos);
   std::string claimsLarge = jpeg;
   claimsLarge.replace(frame + 5, 4, std::string("\x10\x00\x40\x00", 4));  // 16384 x 4096
+  // Every scan is a pass over the whole image: a progressive file's last scan, repeated, makes
+  // a few bytes cost as much as a whole image each.
+  std::string progressive;
+  ASSERT_TRUE(ReadWholeFile(std::string(QUILL_TEST_DATA) + "/image/halves_progressive.jpg",
+                            progressive));
+  const size_t lastScan = progressive.rfind("\xFF\xDA");
+  ASSERT_NE(lastScan, std::string::npos);
+  std::string manyScans = progressive.substr(0, progressive.size() - 2);
+  for (int i = 0; i < 100; ++i)
+    manyScans += progressive.substr(lastScan, progressive.size() - 2 - lastScan);
+  manyScans += "\xFF\xD9";
   const std::string cases[] = {
       jpeg.substr(0, jpeg.size() - 12),  // the scan and its end marker cut short
       claimsLarge,                       // the end marker comes long before the last row
+      manyScans,                         // over a hundred scans
   };
   for (const std::string& data : cases) {
     const ImageHandle image = DecodeImage(data);
