@@ -51,7 +51,23 @@ ImageRecord* NewImage(int64_t width, int64_t height, ImageHandle& handle) {
 
 // ---- PNG -------------------------------------------------------------------------------------
 
+// libpng sets aside a chunk's declared length before reading its bytes, so a few bytes claiming
+// a chunk of gigabytes cost that much memory. Such a file cannot be whole, so it is refused
+// before libpng sees it: every chunk up to the end marker must fit in the data.
+bool PngChunksFit(std::span<const uint8_t> data) {
+  for (size_t at = 8; at < data.size();) {
+    if (data.size() - at < 12) return false;
+    const uint32_t length = uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 |
+                            uint32_t{data[at + 2]} << 8 | data[at + 3];
+    if (length > data.size() - at - 12) return false;
+    if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) break;
+    at += 12 + length;
+  }
+  return true;
+}
+
 ImageHandle DecodePng(std::span<const uint8_t> data) {
+  if (!PngChunksFit(data)) return 0;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;

@@ -1,6 +1,7 @@
 // Images: decoding PNG, JPEG and BMP, saving PNG, and the handle table's reference counts.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -80,6 +81,19 @@ TEST(Image, JpegBaselineAndProgressiveDecodeOpaque) {
     ExpectNear(At(image, 13, 4), 0xFFC82828, 8);  // blue half
     FreeImage(image);
   }
+}
+
+// The process's peak of mapped memory in kilobytes (0 when /proc cannot tell).
+int64_t PeakMappedKb() {
+  std::string status;
+  if (!ReadWholeFile("/proc/self/status", status)) return 0;
+  const size_t at = status.find("VmPeak:");
+  if (at == std::string::npos) return 0;
+  const size_t digits = status.find_first_of("0123456789", at);
+  int64_t kb = 0;
+  if (digits != std::string::npos)
+    std::from_chars(status.data() + digits, status.data() + status.size(), kb);
+  return kb;
 }
 
 TEST(Image, BmpRowsOrderAndAlpha) {
@@ -182,6 +196,22 @@ TEST(Image, JpegWhoseDataRunsOutOrWithTooManyScansDecodesToNothing) {
     EXPECT_EQ(image, 0) << data.size();
     FreeImage(image);
   }
+}
+
+// libpng set aside a chunk's declared length before reading it, so a few bytes claiming a chunk
+// of 2 GB mapped that much memory.
+TEST(Image, PngChunkLongerThanTheDataMapsNoMemory) {
+  ImageHandle image = CreateImage(4, 4);
+  const std::string path = ::testing::TempDir() + "image_long_chunk.png";
+  ASSERT_TRUE(SaveImagePng(image, path));
+  FreeImage(image);
+  std::string png;
+  ASSERT_TRUE(ReadWholeFile(path, png));
+  const std::string claims = png.substr(0, 33) + std::string("\x7F\xFF\xFF\xF0zTXtkey", 11);
+  const int64_t before = PeakMappedKb();
+  EXPECT_EQ(DecodeImage(claims), 0);
+  EXPECT_LT(PeakMappedKb() - before, 1024 * 1024);
+  EXPECT_EQ(CountImages(), 0);
 }
 
 TEST(Image, HandlesCountReferencesAndStaleOnesFindNothing) {
