@@ -5,7 +5,7 @@
 #   tools/setup.sh --bench  also what only the benchmarks compare against (Lua 5.4)
 set -euo pipefail
 
-packages=(cmake pkg-config g++ libexpat1-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
+packages=(cmake make pkg-config g++ libexpat1-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
   libgl-dev libglx-dev libopengl-dev libsdl1.2-dev libgtk-3-dev libfreetype-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool python3
   libxtst-dev)
