@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 #include "app/language.h"
 #include "app/settings.h"
@@ -10,6 +9,7 @@
 #include "app/tasks.h"
 #include "game/hooks.h"
 #include "game/piles.h"
+#include "script/conversions.h"
 
 namespace game {
 
@@ -24,13 +24,6 @@ int32_t LevelFromExperience(int64_t experience) {
 }
 
 namespace {
-
-// Nearest integer, halves to even; a value outside the 32-bit range gives INT32_MIN.
-int32_t RoundToInt32(float value) {
-  double r = std::nearbyint(static_cast<double>(value));
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
 
 int32_t PowerOfTwo(int32_t exponent) {
   // Counters stay small in a match; the cap keeps a corrupt counter from overflowing.
@@ -197,7 +190,7 @@ void ComputeScores(MatchState& match, int32_t final) {
     }
     if (side.flags & FlagOfficerPower) mul[MultiplierOfficerPower] = 2;
     const float m = (side.flags & FlagMissionComplete) ? 1.0f : 0.0f;
-    mul[MultiplierMission] = RoundToInt32((match.missionFactor - 1.0f) * m + 1.0f);
+    mul[MultiplierMission] = script::IntegerFromFloat((match.missionFactor - 1.0f) * m + 1.0f);
     mul[MultiplierSmash] = PowerOfTwo(side.smashCount);
     if (side.attacks >= 3) mul[MultiplierAttacks] = PowerOfTwo(side.attacks - 2);
 

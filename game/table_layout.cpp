@@ -8,6 +8,7 @@
 #include "gui/tween.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "script/conversions.h"
 
 namespace game {
 
@@ -18,7 +19,8 @@ constexpr float kArrangeSeconds = 0.4f;
 constexpr float kLiftSeconds = 0.2f;
 constexpr float kLiftPixels = -20.0f;
 
-int32_t RoundEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
+// Nearest integer, halves to even; outside the int32 range -2147483648.
+int32_t RoundEven(double value) { return script::IntegerFromDouble(value); }
 
 void SetPile(Pile& pile, double x, double y, int32_t width, int32_t perRow, int32_t spacing) {
   pile.x = static_cast<float>(x);

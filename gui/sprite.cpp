@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/handle_table.h"
 #include "platform/threads.h"
+#include "script/conversions.h"
 
 namespace gui {
 namespace {
@@ -40,11 +41,7 @@ constexpr float kUnchanged = -65535.0f;  // a setter's argument that leaves its 
 constexpr float kDefault = -1.0f;        // a setter's argument that asks for the default
 
 // Nearest integer, halves to even; outside the int32 range -2147483648.
-int32_t RoundEven(double value) {
-  double rounded = std::nearbyint(value);
-  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;
-  return static_cast<int32_t>(rounded);
-}
+int32_t RoundEven(double value) { return script::IntegerFromDouble(value); }
 
 // The frame at the index, made current; nullptr when there is none.
 SpriteFrame* FrameAt(Sprite* sprite, int32_t frame) {

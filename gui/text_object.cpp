@@ -9,6 +9,7 @@
 #include "gui/sprite.h"
 #include "platform/handle_table.h"
 #include "platform/screen.h"
+#include "script/conversions.h"
 
 namespace gui {
 
@@ -123,11 +124,7 @@ float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.
 
 // Nearest integer, halves to even (the rounding mode in force); a value outside the 32-bit
 // range (a font file may hold any metrics) gives -2147483648.
-int32_t RoundEven(double value) {
-  double rounded = std::nearbyint(value);
-  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;
-  return static_cast<int32_t>(rounded);
-}
+int32_t RoundEven(double value) { return script::IntegerFromDouble(value); }
 
 struct Point {
   float X, Y;

@@ -6,12 +6,14 @@
 
 namespace script {
 
-int32_t IntegerFromFloat(float value) {
+int32_t IntegerFromDouble(double value) {
   // Halves go to the even neighbour: nearbyint in the default rounding mode does exactly that.
-  double rounded = std::nearbyint(double(value));
+  double rounded = std::nearbyint(value);
   if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;   // NaN too
   return int32_t(rounded);
 }
+
+int32_t IntegerFromFloat(float value) { return IntegerFromDouble(double(value)); }
 
 int32_t IntegerFromText(std::u16string_view text) { return platform::TextToInt(text); }
 

@@ -14,6 +14,8 @@ namespace script {
 // ---- Rules -------------------------------------------------------------------------------------
 int32_t IntegerFromFloat(float value);                 // nearest, halves to even; NaN/out of range
                                                        // gives -2147483648
+int32_t IntegerFromDouble(double value);               // the same rule for a double (the one
+                                                       // rounding every module uses)
 int32_t IntegerFromText(std::u16string_view text);     // blanks, sign, $hex / %binary / decimal,
                                                        // 64-bit accumulation, low 32 bits
 float FloatFromText(std::u16string_view text);         // "+Infinity", "-Infinity", "NaN" (any case,
