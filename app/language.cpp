@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "platform/utf.h"
 #include "platform/xml.h"
 
@@ -160,14 +161,9 @@ std::u16string EscapeUserText(std::u16string_view text) {
 }
 
 std::u16string FormatThousands(int64_t value, std::u16string_view prefix) {
-  // The magnitude in unsigned arithmetic, so the most negative value has one too.
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  std::u16string digits;
-  do {
-    digits.push_back(static_cast<char16_t>(u'0' + magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  std::reverse(digits.begin(), digits.end());
+  // The decimal text without its sign, so the most negative value has its digits too.
+  std::u16string digits = platform::IntToText(value);
+  if (value < 0) digits.erase(0, 1);
   for (size_t p = digits.size() >= 3 ? digits.size() - 3 : 0; p >= 1; p = p >= 3 ? p - 3 : 0) {
     digits.insert(p, 1, u'\u00A0');
   }
