@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/number_text.h"
+
 namespace platform {
 
 LocalDate NowLocalDate() {
@@ -15,15 +17,9 @@ LocalDate NowLocalDate() {
 namespace {
 
 void AppendDigits(std::string& out, int32_t value, int width) {
-  if (value < 0) value = 0;
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && count < 12);
-  for (int pad = count; pad < width; ++pad) out.push_back('0');
-  while (count > 0) out.push_back(digits[--count]);
+  const std::string digits = IntToUtf8(value < 0 ? 0 : value);
+  for (int pad = static_cast<int>(digits.size()); pad < width; ++pad) out.push_back('0');
+  out += digits;
 }
 
 }  // namespace
