@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <memory>
 #include <mutex>
 
 #include "platform/handle_table.h"
+#include "platform/number_text.h"
 
 namespace platform {
 namespace {
@@ -60,15 +60,12 @@ bool ConnectOne(int fd, const addrinfo* address, TcpCancelled cancelled, void* c
 
 int32_t TcpConnect(const std::string& host, int32_t port, TcpCancelled cancelled, void* context) {
   if (port < 1 || port > 65535 || host.empty()) return 0;
-  char service[8];
-  auto [end, status] = std::to_chars(service, service + sizeof service - 1, port);
-  if (status != std::errc()) return 0;
-  *end = 0;
+  const std::string service = IntToUtf8(port);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), service, &hints, &found) != 0) return 0;
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return 0;
   int fd = -1;
   for (addrinfo* address = found; address; address = address->ai_next) {
     fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
