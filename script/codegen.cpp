@@ -4,6 +4,7 @@
 #include <cassert>
 #include <new>
 
+#include "platform/number_text.h"
 #include "script/compiler.h"
 #include "script/conversions.h"
 #include "script/registry.h"
@@ -74,7 +75,7 @@ void AppendUtf16AsAscii(std::string& out, const std::u16string& text) {
 
 void ListRecord(std::string& out, const CodeRecord& r) {
   switch (r.kind) {
-    case NodeKind::IntegerLiteral: out += std::to_string(r.payload.integer); break;
+    case NodeKind::IntegerLiteral: out += platform::IntToUtf8(r.payload.integer); break;
     case NodeKind::FloatLiteral: AppendUtf16AsAscii(out, TextFromFloat(r.payload.real)); out += 'f'; break;
     case NodeKind::StringLiteral: out += '\''; AppendUtf16AsAscii(out, *r.payload.text); out += '\''; break;
     case NodeKind::Identifier: {
@@ -86,7 +87,7 @@ void ListRecord(std::string& out, const CodeRecord& r) {
       };
       out += is(EvalLocalInt, EvalLocalFloat, EvalLocalString) ? 'L'
              : is(EvalGlobalInt, EvalGlobalFloat, EvalGlobalString) ? 'G' : 'K';
-      out += std::to_string(r.payload.slot);
+      out += platform::IntToUtf8(r.payload.slot);
       break;
     }
     case NodeKind::Call: {
@@ -167,7 +168,7 @@ void DumpNode(std::string& out, const SyntaxNode* n) {
     return;
   }
   switch (n->kind) {
-    case NodeKind::IntegerLiteral: out += std::to_string(int32_t(n->value)); return;
+    case NodeKind::IntegerLiteral: out += platform::IntToUtf8(int32_t(n->value)); return;
     case NodeKind::FloatLiteral:
       AppendUtf16AsAscii(out, TextFromFloat(std::bit_cast<float>(uint32_t(n->value))));
       out += 'f';
@@ -177,7 +178,7 @@ void DumpNode(std::string& out, const SyntaxNode* n) {
       AppendUtf16AsAscii(out, n->text);
       if (!n->evaluate.IsNone()) {
         out += n->scope == ScopeKind::Local ? "@L" : n->scope == ScopeKind::Global ? "@G" : "@K";
-        out += std::to_string(n->value);
+        out += platform::IntToUtf8(n->value);
       }
       break;
     default:
