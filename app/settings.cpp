@@ -58,10 +58,7 @@ std::u16string DecodeFile(std::string_view bytes) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     return platform::Utf8ToUtf16(bytes.substr(3));
   }
-  std::u16string text;
-  text.reserve(bytes.size());
-  for (char c : bytes) text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-  return text;
+  return platform::AsciiToUtf16(bytes);   // byte-for-byte widening is exactly ISO-8859-1
 }
 
 std::vector<Entry> ParseEntries(std::string_view bytes) {
