@@ -227,7 +227,7 @@ std::u16string ReadPacketString(int32_t packet, int32_t format) {
     if (format == kTextUtf8) {
       text = platform::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(length)));
     } else {
-      for (int32_t i = 0; i < length; ++i) text.push_back(static_cast<char16_t>(start[i]));
+      text = platform::AsciiToUtf16(std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(length)));
     }
     p->Cursor += length + 1;
     return text;
