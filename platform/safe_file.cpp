@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace platform {
 
 bool ReplaceFileSafely(const std::string& path, std::string_view data) {
@@ -28,7 +30,7 @@ bool ReplaceFileSafely(const std::string& path, std::string_view data) {
     return false;
   }
   // Make the rename itself durable: flush the folder's entry list too (best effort).
-  std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  std::string folder = FolderPart(path);
   int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     fsync(dirFd);
