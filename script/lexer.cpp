@@ -54,10 +54,11 @@ int32_t LexScript(ScriptCompiler& c) {
     char16_t ch = at(i);
     if (ch == u'\0') break;
     if (ch == u'$') {
-      uint64_t value = 0;
-      ++i;
-      while (HexValue(at(i)) >= 0) value = value * 16 + uint64_t(HexValue(at(i++)));
-      AddToken(c, NodeKind::IntegerLiteral).value = int32_t(uint32_t(value));
+      size_t start = i++;
+      while (HexValue(at(i)) >= 0) ++i;
+      // The shared reader: 64-bit wrapping accumulation, low 32 bits.
+      AddToken(c, NodeKind::IntegerLiteral).value =
+          platform::TextToInt(std::u16string_view(s).substr(start, i - start));
     } else if (IsDigit(ch)) {
       size_t start = i;
       while (IsDigit(at(i))) ++i;
@@ -67,9 +68,8 @@ int32_t LexScript(ScriptCompiler& c) {
         float f = platform::TextToFloat(std::u16string_view(s).substr(start, i - start));
         AddToken(c, NodeKind::FloatLiteral).value = std::bit_cast<uint32_t>(f);
       } else {
-        uint64_t value = 0;
-        for (size_t k = start; k < i; ++k) value = value * 10 + uint64_t(s[k] - u'0');
-        AddToken(c, NodeKind::IntegerLiteral).value = int32_t(uint32_t(value));
+        AddToken(c, NodeKind::IntegerLiteral).value =
+            platform::TextToInt(std::u16string_view(s).substr(start, i - start));
       }
     } else if (IsLetter(ch)) {
       size_t start = i;
