@@ -1,8 +1,6 @@
 // Language files, translation and the text helpers.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "app/settings.h"
 #include "platform/files.h"
 #include "platform/utf.h"
+#include "program_resources.h"
 #include "script/script.h"
 
 namespace {
@@ -112,17 +111,8 @@ TEST(TextHelpers, QuotingForScriptLiterals) {
   }
 }
 
-// The program looks for Resources/ beside itself; tests get the same link as the program.
-std::string ResourcesBesideTheProgram() {
-  const std::string link = platform::ProgramFolder() + "/Resources";
-  if (!platform::FolderExists(link)) {
-    symlink((std::string(QUILL_SOURCE_DIR) + "/Resources").c_str(), link.c_str());
-  }
-  return link;
-}
-
 TEST(Languages, ListAndLoadTheShippedFiles) {
-  ResourcesBesideTheProgram();
+  app_test::ResourcesBesideTheProgram();
   app::ResetClientState();
   app::ClientState.Language = u"German";
   app::LoadLanguage(u"");

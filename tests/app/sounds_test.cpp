@@ -1,8 +1,6 @@
 // The numbered sound bank and the rule for playing effects and speech.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "app/sounds.h"
 #include "platform/files.h"
 #include "platform/sound.h"
+#include "program_resources.h"
 #include "script/script.h"
 
 namespace {
@@ -28,16 +27,8 @@ class SoundsTest : public ::testing::Test {
   void TearDown() override { platform::UseRecordingSoundOutput(false); }
 };
 
-// The program looks for Resources/ beside itself; tests get the same link as the program.
-void ResourcesBesideTheProgram() {
-  const std::string link = platform::ProgramFolder() + "/Resources";
-  if (!platform::FolderExists(link)) {
-    symlink((std::string(QUILL_SOURCE_DIR) + "/Resources").c_str(), link.c_str());
-  }
-}
-
 TEST_F(SoundsTest, LoadSoundsFolderByFolder) {
-  ResourcesBesideTheProgram();
+  app_test::ResourcesBesideTheProgram();
   platform::TakeRecordedSoundCalls();
   app::LoadSounds();
   // The recording output shows each name after the working folder it is read from (as the
@@ -107,7 +98,7 @@ TEST_F(SoundsTest, EffectsAndSpeechPlayOnlyWhenAllowed) {
 }
 
 TEST_F(SoundsTest, StartSoundsSetsAvailabilityAndTheVolumeGlobal) {
-  ResourcesBesideTheProgram();
+  app_test::ResourcesBesideTheProgram();
   ASSERT_EQ(script::SetVariableInt(nullptr, u"Volume", 7, nullptr), 1);  // as the design declares
   struct Case { int32_t enabled; float effect; const char16_t* volume; bool loads; };
   const Case cases[] = {{1, 0.25f, u"0", true}, {1, 0.5f, u"0", true}, {1, 0.75f, u"1", true},
@@ -127,7 +118,7 @@ TEST_F(SoundsTest, StartSoundsSetsAvailabilityAndTheVolumeGlobal) {
 // A machine without a sound device (CI without the dummy driver): the real output cannot open,
 // and the program goes on silent with sound switched off, loading and playing nothing.
 TEST_F(SoundsTest, NoDeviceLeavesTheProgramSilent) {
-  ResourcesBesideTheProgram();
+  app_test::ResourcesBesideTheProgram();
   ASSERT_EQ(script::SetVariableInt(nullptr, u"Volume", 7, nullptr), 1);
   platform::UseRecordingSoundOutput(false);
   platform::StopSoundOutput();
