@@ -1,5 +1,5 @@
 // Shared by the card game tests: the committed card data and a table whose cards are plain
-// records (no tweens), so rules can be checked without a screen.
+// records (no tweens), so rules can be checked without a screen; and where a tween goes.
 #pragma once
 
 #include <deque>
@@ -7,6 +7,7 @@
 
 #include "game/card_data.h"
 #include "game/match_state.h"
+#include "gui/tween.h"
 
 namespace game_test {
 
@@ -38,5 +39,11 @@ struct TestTable {
   }
   game::PlayerSide& side(int i) { return match.sides[static_cast<size_t>(i)]; }
 };
+
+// The value a tween moves to; -9999 when the number names no tween.
+inline float TargetOf(int32_t tween) {
+  const gui::Tween* record = gui::TweenByNumber(tween);
+  return record ? record->To : -9999.0f;
+}
 
 }  // namespace game_test

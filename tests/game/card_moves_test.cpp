@@ -16,10 +16,7 @@ using namespace game;
 
 namespace {
 
-float TargetOf(int32_t tween) {
-  const gui::Tween* record = gui::TweenByNumber(tween);
-  return record ? record->To : -9999.0f;
-}
+using game_test::TargetOf;
 
 class CardMoves : public ::testing::Test {
  protected:

@@ -15,7 +15,7 @@ using namespace game;
 
 namespace {
 
-float TargetOf(int32_t tween) { return gui::TweenByNumber(tween)->To; }
+using game_test::TargetOf;
 
 class TableLayout : public ::testing::Test {
  protected:
