@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "gui/text_object.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/number_text.h"
 #include "platform/screen.h"
 #include "platform/utf.h"
 #include "platform/window.h"
@@ -37,14 +37,8 @@ constexpr int32_t kWidth = 400, kHeight = 200;
 constexpr uint64_t kTimeLimitMs = 90000;
 constexpr int32_t kButton = 1, kField = 2, kList = 3;
 
-std::string Number(uint64_t value) {
-  char digits[24];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-std::string Number(int64_t value) {
-  char digits[24];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
+std::string Number(int64_t value) { return platform::IntToUtf8(value); }
+std::string Number(uint64_t value) { return platform::IntToUtf8(static_cast<int64_t>(value)); }  // X ids
 
 void Say(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
