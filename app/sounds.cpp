@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/sound.h"
+#include "script/conversions.h"
 #include "script/script.h"
 
 namespace app {
@@ -113,7 +114,7 @@ float GroupVolume(SoundGroup group) {
 int32_t VolumePercent(float fraction) {
   if (!(fraction > 0.0f)) return 0;  // also not a number
   if (fraction >= 1.0f) return 100;
-  return static_cast<int32_t>(std::nearbyint(fraction * 100.0f));  // round-to-nearest-even mode
+  return script::IntegerFromFloat(fraction * 100.0f);  // halves to even
 }
 
 void PlaySoundEffect(int32_t number) {
