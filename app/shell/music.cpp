@@ -9,6 +9,7 @@
 #include "game/match_state.h"
 #include "gui/controls.h"
 #include "platform/sound.h"
+#include "script/conversions.h"
 
 namespace shell {
 namespace {
@@ -36,7 +37,7 @@ bool ResultWindowShown() { return (gui::GetControlFlags(kResultWindow) & 4) != 0
 
 int32_t NextAttackFrequency(int32_t level) {
   const double hz = 44100.0 * std::exp2(static_cast<double>(std::max(level, 2) - 2) / 6.0);
-  return static_cast<int32_t>(std::nearbyint(std::min(hz, 1.0e9)));
+  return script::IntegerFromDouble(std::min(hz, 1.0e9));
 }
 
 void UpdateMusic(float volume, int32_t mode) {
